@@ -1,0 +1,112 @@
+#include "puzzle/moves.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace puzzle {
+
+std::optional<Row> shiftHoleRight(const Row& row) {
+    if (row.size() != 3) {
+        return row;
+    }
+    const Tile a = row[0];
+    const Tile b = row[1];
+    const Tile c = row[2];
+    if (c.isLoch()) {
+        return std::nullopt;
+    }
+    if (b.isLoch()) {
+        return Row{a, c, Loch};
+    }
+    if (a.isLoch()) {
+        return Row{b, Loch, c};
+    }
+    return row;
+}
+
+std::optional<Row> shiftHoleLeft(const Row& row) {
+    if (row.size() != 3) {
+        return row;
+    }
+    const Tile a = row[0];
+    const Tile b = row[1];
+    const Tile c = row[2];
+    if (c.isLoch()) {
+        return Row{a, Loch, b};
+    }
+    if (b.isLoch()) {
+        return Row{Loch, a, c};
+    }
+    if (a.isLoch()) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+std::optional<Board> shiftEveryRow(RowShift shift, const Board& board) {
+    Board shifted;
+    shifted.reserve(board.size());
+    for (const Row& row : board) {
+        std::optional<Row> moved = shift(row);
+        if (!moved) {
+            return std::nullopt;
+        }
+        shifted.push_back(std::move(*moved));
+    }
+    return shifted;
+}
+
+Board transpose(const Board& board) {
+    std::size_t width = 0;
+    for (const Row& row : board) {
+        width = std::max(width, row.size());
+    }
+    Board columns(width);
+    for (std::size_t j = 0; j < width; ++j) {
+        for (const Row& row : board) {
+            if (j < row.size()) {
+                columns[j].push_back(row[j]);
+            }
+        }
+    }
+    return columns;
+}
+
+namespace {
+
+std::optional<MoveResult> horizontal(Direction direction, RowShift shift, const Board& board) {
+    std::optional<Board> rows = shiftEveryRow(shift, board);
+    if (!rows) {
+        return std::nullopt;
+    }
+    return MoveResult{direction, std::move(*rows)};
+}
+
+// A vertical move shifts the columns as rows and turns them back, whether or not a hole moved.
+std::optional<MoveResult> vertical(Direction direction, RowShift shift, const Board& board) {
+    std::optional<Board> columns = shiftEveryRow(shift, transpose(board));
+    if (!columns) {
+        return std::nullopt;
+    }
+    return MoveResult{direction, transpose(*columns)};
+}
+
+}  // namespace
+
+std::optional<MoveResult> moveL(const Board& board) {
+    return horizontal(Direction::L, shiftHoleLeft, board);
+}
+
+std::optional<MoveResult> moveU(const Board& board) {
+    return vertical(Direction::U, shiftHoleLeft, board);
+}
+
+std::optional<MoveResult> moveR(const Board& board) {
+    return horizontal(Direction::R, shiftHoleRight, board);
+}
+
+std::optional<MoveResult> moveD(const Board& board) {
+    return vertical(Direction::D, shiftHoleRight, board);
+}
+
+}  // namespace puzzle

@@ -1,0 +1,51 @@
+#include "solver/search_queue.hpp"
+
+#include <algorithm>
+
+namespace solver {
+
+Steps::Cell::~Cell() {
+    // Release the cells that only this one holds one by one rather than by nested
+    // destructors, so that dropping a long path cannot exhaust the stack.
+    std::shared_ptr<Cell> next = std::move(rest);
+    while (next && next.use_count() == 1) {
+        next = std::move(next->rest);
+    }
+}
+
+Steps Steps::push(puzzle::Direction direction) const {
+    Steps pushed;
+    pushed.cell_ = std::make_shared<Cell>(direction, cell_);
+    return pushed;
+}
+
+MovePath Steps::path() const {
+    MovePath moves;
+    for (const Cell* cell = cell_.get(); cell != nullptr; cell = cell->rest.get()) {
+        moves.push_back(cell->direction);
+    }
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+}
+
+std::optional<std::pair<SearchItem, SearchQueue>> popQueue(SearchQueue queue) {
+    if (queue.front.empty()) {
+        if (queue.back.empty()) {
+            return std::nullopt;
+        }
+        std::move(queue.back.rbegin(), queue.back.rend(), std::back_inserter(queue.front));
+        queue.back.clear();
+    }
+    SearchItem next = std::move(queue.front.front());
+    queue.front.pop_front();
+    return std::make_pair(std::move(next), std::move(queue));
+}
+
+SearchQueue pushAll(SearchQueue queue, std::vector<SearchItem> items) {
+    for (SearchItem& item : items) {
+        queue.back.push_front(std::move(item));
+    }
+    return queue;
+}
+
+}  // namespace solver

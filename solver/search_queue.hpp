@@ -1,0 +1,67 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "puzzle/direction.hpp"
+#include "solver/game_tree.hpp"
+
+namespace solver {
+
+// The moves from a board to the goal, first move first.
+using MovePath = std::vector<puzzle::Direction>;
+
+// The moves that lead from the root to a node, most recent first. A persistent list:
+// `push` makes one new cell linked to the existing ones, which siblings and their
+// descendants share instead of copying.
+class Steps {
+  public:
+    Steps() = default;
+
+    // These steps with one more, most recent, move in front.
+    Steps push(puzzle::Direction direction) const;
+
+    bool empty() const { return cell_ == nullptr; }
+
+    // The moves in the order they are made, first move first.
+    MovePath path() const;
+
+  private:
+    struct Cell {
+        Cell(puzzle::Direction d, std::shared_ptr<Cell> r) : direction(d), rest(std::move(r)) {}
+        Cell(const Cell&) = delete;
+        Cell& operator=(const Cell&) = delete;
+        ~Cell();
+
+        puzzle::Direction direction;
+        std::shared_ptr<Cell> rest;
+    };
+
+    std::shared_ptr<Cell> cell_;
+};
+
+// One entry of the search queue: an unexamined node and the steps that lead to it.
+struct SearchItem {
+    GameTree node;
+    Steps steps;
+};
+
+// The first-in, first-out queue of the search. In queue order its items are those of
+// `front` followed by those of `back` in reverse: `front` holds the next item first and
+// `back` the most recently added item first.
+struct SearchQueue {
+    std::deque<SearchItem> front;
+    std::deque<SearchItem> back;
+};
+
+// The next item and the queue that remains without it, or nothing when the queue is empty.
+// `back` is reversed into `front` only when `front` has run empty.
+std::optional<std::pair<SearchItem, SearchQueue>> popQueue(SearchQueue queue);
+
+// The queue with the items added at its end, in the order given.
+SearchQueue pushAll(SearchQueue queue, std::vector<SearchItem> items);
+
+}  // namespace solver

@@ -1,0 +1,386 @@
+#include "solver/search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <random>
+#include <variant>
+
+#include "puzzle/moves.hpp"
+#include "tests/support.hpp"
+
+namespace solver {
+namespace {
+
+using puzzle::Board;
+using puzzle::Direction;
+using puzzle::I;
+using puzzle::Loch;
+using puzzle::Row;
+
+constexpr Direction L = Direction::L;
+constexpr Direction U = Direction::U;
+constexpr Direction R = Direction::R;
+constexpr Direction D = Direction::D;
+
+SearchQueue initialQueue(const Board& board) {
+    SearchQueue queue;
+    queue.front.push_back(SearchItem{unfoldSpiel(board), Steps{}});
+    return queue;
+}
+
+std::string pathString(const MovePath& path) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        text += (i > 0 ? "," : "") + std::string(puzzle::directionName(path[i]));
+    }
+    return text + "]";
+}
+
+// The literal tree walk: every move sequence in breadth-first order, no board remembered,
+// each node examined when it is taken. Stops after `budget` nodes.
+struct WalkResult {
+    enum Kind { Found, Exhausted, OverBudget } kind;
+    MovePath path;
+    std::size_t examined = 0;
+    std::size_t left = 0;
+    std::size_t depth = 0;  // of the last node examined
+};
+
+WalkResult referenceWalk(const Board& board, std::size_t budget) {
+    SearchQueue queue = initialQueue(board);
+    std::size_t examined = 0;
+    for (;;) {
+        auto popped = popQueue(std::move(queue));
+        if (!popped) {
+            return {WalkResult::Exhausted, {}, examined, 0};
+        }
+        SearchItem item = std::move(popped->first);
+        queue = std::move(popped->second);
+        if (examined == budget) {
+            return {WalkResult::OverBudget, {}, examined, 0, item.steps.path().size()};
+        }
+        ++examined;
+        Examined node = examine(item.node);
+        if (std::holds_alternative<Done>(node)) {
+            return {WalkResult::Found, item.steps.path(), examined,
+                    queue.front.size() + queue.back.size()};
+        }
+        std::vector<SearchItem> children;
+        for (auto& [direction, child] : std::get<N>(node).children) {
+            children.push_back(SearchItem{std::move(child), item.steps.push(direction)});
+        }
+        queue = pushAll(std::move(queue), std::move(children));
+    }
+}
+
+struct SolvedCase {
+    Board board;
+    MovePath path;
+    std::size_t examined;  // by the literal tree walk
+};
+
+const std::vector<SolvedCase>& solvedCases() {
+    static const std::vector<SolvedCase> cases{
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, {}, 1},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}}, {R}, 4},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), Loch}, {I(7), I(8), I(6)}}, {D}, 4},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {Loch, I(7), I(8)}}, {R, R}, 9},
+        {{{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(5), I(8)}}, {D, R}, 17},
+        {{{I(1), I(2), I(3)}, {I(4), I(6), Loch}, {I(7), I(5), I(8)}}, {L, D, R}, 24},
+        {{{I(1), I(2), I(3)}, {I(4), I(8), I(5)}, {I(7), I(6), Loch}}, {L, U, R, D}, 40},
+        // Ties: R before D, and U before R although R is declared first.
+        {{{I(1), I(2), I(3)}, {I(4), Loch, I(8)}, {I(7), I(6), I(5)}}, {R, D, L, U, R, D}, 944},
+        {{{I(1), I(2), I(3)}, {I(8), I(7), I(5)}, {Loch, I(4), I(6)}},
+         {U, R, D, L, U, R, R, D},
+         2584},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(7)}, {Loch, I(8), I(6)}},
+         {U, R, R, D, L, U, L, D, R, R},
+         20241},
+        // Vertical moves drop an empty row.
+        {{{}, {I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, {U, D}, 9},
+        {{{}, {I(1), I(2), I(3)}, {I(4), I(5), Loch}, {I(7), I(8), I(6)}}, {D}, 4},
+    };
+    return cases;
+}
+
+TEST(SearchTest, ListedBoardsGiveTheFirstShortestPath) {
+    for (const SolvedCase& c : solvedCases()) {
+        EXPECT_EQ(pathString(foldSolution(initialQueue(c.board))), pathString(c.path))
+            << puzzle::boardString(c.board);
+        EXPECT_EQ(searchGeneral(initialQueue(c.board)), (SearchOutcome{std::nullopt, c.path}))
+            << puzzle::boardString(c.board);
+    }
+}
+
+TEST(SearchTest, ReferenceWalkExaminesTheListedNumberOfNodes) {
+    for (const SolvedCase& c : solvedCases()) {
+        const WalkResult walk = referenceWalk(c.board, 100000);
+        EXPECT_EQ(walk.kind, WalkResult::Found) << puzzle::boardString(c.board);
+        EXPECT_EQ(pathString(walk.path), pathString(c.path)) << puzzle::boardString(c.board);
+        EXPECT_EQ(walk.examined, c.examined) << puzzle::boardString(c.board);
+    }
+    const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
+    EXPECT_EQ(referenceWalk(oneMove, 10).left, 6U);
+    const Board tenMoves{{I(1), I(2), I(3)}, {I(4), I(5), I(7)}, {Loch, I(8), I(6)}};
+    EXPECT_EQ(referenceWalk(tenMoves, 100000).left, 36854U);
+}
+
+TEST(SearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
+    SearchQueue queue;
+    const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
+    queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}.push(U).push(D)});
+    EXPECT_EQ(foldSolution(std::move(queue)), (MovePath{U, D, R}));
+}
+
+SearchFailureKind failureOf(const Board& board) {
+    try {
+        foldSolution(initialQueue(board));
+    } catch (const SearchFailure& failure) {
+        return failure.kind();
+    }
+    ADD_FAILURE() << "no failure for " << puzzle::boardString(board);
+    return SearchFailureKind::OutOfMemory;
+}
+
+TEST(SearchTest, AFiniteTreeWithoutGoalExhaustsTheQueue) {
+    const Board cases[] = {
+        {{Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), Loch}},
+        {{I(1), I(2), Loch}, {I(3), I(4), I(5)}, {Loch, I(6), I(7)}},
+        {{I(1), Loch, Loch}, {I(2), I(3), I(4)}, {I(5), I(6), Loch}},
+    };
+    for (const Board& board : cases) {
+        EXPECT_EQ(failureOf(board), SearchFailureKind::QueueExhausted)
+            << puzzle::boardString(board);
+        EXPECT_EQ(searchGeneral(initialQueue(board)).failure, SearchFailureKind::QueueExhausted);
+        EXPECT_EQ(referenceWalk(board, 1000).kind, WalkResult::Exhausted);
+    }
+    EXPECT_EQ(referenceWalk(cases[2], 1000).examined, 3U);
+    try {
+        foldSolution(initialQueue(cases[0]));
+    } catch (const SearchFailure& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "Morvelt:58:30-60: Irrefutable pattern failed for pattern "
+                     "(Data.Maybe.Just (t, steps), q)\n");
+    }
+}
+
+TEST(SearchTest, AnInfiniteTreeWithoutGoalHasNoSolution) {
+    const Board cases[] = {
+        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(8), I(7), Loch}},
+        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(9), Loch}},
+        {{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
+        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(9)}},
+        {},
+        {{}},
+        {{I(1), I(2)}, {I(3), Loch}},
+        {{Loch, I(1), I(2), I(3)}},
+        {{Loch, Loch, I(1)}, {I(2), I(3), I(4)}, {I(5), I(6), I(7)}},
+    };
+    for (const Board& board : cases) {
+        EXPECT_EQ(failureOf(board), SearchFailureKind::NoSolution) << puzzle::boardString(board);
+        EXPECT_EQ(referenceWalk(board, 2000).kind, WalkResult::OverBudget);
+    }
+    EXPECT_STREQ(SearchFailure(SearchFailureKind::NoSolution).what(),
+                 "no solution: the goal board cannot be reached from this board");
+}
+
+TEST(SearchTest, TheGeneralSearchStopsAtItsMemoryBound) {
+    const Board wide(3, Row(200, I(1)));
+    EXPECT_EQ(searchGeneral(initialQueue(wide), 1000).failure, SearchFailureKind::OutOfMemory);
+    EXPECT_EQ(searchGeneral(initialQueue(wide)).failure, SearchFailureKind::NoSolution);
+}
+
+// Generated boards for the cross-check against the literal tree walk.
+class BoardMaker {
+  public:
+    explicit BoardMaker(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    // A random walk of the hole from the goal, with the real moves.
+    Board walkFromGoal(int moves) {
+        Board board = puzzle::goalBoard;
+        for (int i = 0; i < moves; ++i) {
+            std::vector<Board> next;
+            for (const puzzle::HoleMove move : puzzle::allMoves) {
+                if (auto result = move(board)) {
+                    next.push_back(std::move(result->board));
+                }
+            }
+            board = next[static_cast<std::size_t>(below(static_cast<int>(next.size())))];
+        }
+        return board;
+    }
+
+    // A board of the given shape; each cell is a hole with the given odds, else a number
+    // from 1 to `numbers`.
+    Board fill(const std::vector<std::size_t>& shape, int holePercent, int numbers) {
+        Board board;
+        for (const std::size_t length : shape) {
+            Row row;
+            for (std::size_t i = 0; i < length; ++i) {
+                row.push_back(below(100) < holePercent ? Loch : I(1 + below(numbers)));
+            }
+            board.push_back(std::move(row));
+        }
+        return board;
+    }
+
+    std::vector<std::size_t> shape() {
+        std::vector<std::size_t> lengths(static_cast<std::size_t>(1 + below(4)));
+        for (std::size_t& length : lengths) {
+            length = static_cast<std::size_t>(below(5));
+        }
+        return lengths;
+    }
+
+  private:
+    std::mt19937 random_;
+};
+
+// The board after the moves of the path; every move must succeed.
+Board applyPath(Board board, const MovePath& path) {
+    for (const Direction direction : path) {
+        const std::size_t move = direction == L ? 0 : direction == U ? 1 : direction == R ? 2 : 3;
+        std::optional<puzzle::MoveResult> moved = puzzle::allMoves[move](board);
+        if (!moved) {
+            ADD_FAILURE() << "refused move in " << pathString(path);
+            return board;
+        }
+        board = std::move(moved->board);
+    }
+    return board;
+}
+
+void expectSameAsReference(const Board& board, std::size_t budget) {
+    const WalkResult walk = referenceWalk(board, budget);
+    const SearchOutcome general = searchGeneral(initialQueue(board));
+    const std::optional<SearchOutcome> packed = searchPacked(board);
+    if (packed) {
+        EXPECT_EQ(*packed, general) << puzzle::boardString(board);
+    }
+    switch (walk.kind) {
+        case WalkResult::Found:
+            EXPECT_EQ(general, (SearchOutcome{std::nullopt, walk.path}))
+                << puzzle::boardString(board);
+            break;
+        case WalkResult::Exhausted:
+            EXPECT_EQ(general.failure, SearchFailureKind::QueueExhausted)
+                << puzzle::boardString(board);
+            break;
+        case WalkResult::OverBudget:
+            // The walk neither found the goal nor ran out: either the path is longer than the
+            // walk got, or the tree is infinite.
+            EXPECT_NE(general.failure, SearchFailureKind::QueueExhausted)
+                << puzzle::boardString(board);
+            if (!general.failure) {
+                EXPECT_GE(general.path.size(), walk.depth) << puzzle::boardString(board);
+                EXPECT_TRUE(puzzle::isGoal(applyPath(board, general.path)))
+                    << puzzle::boardString(board);
+            }
+            break;
+    }
+}
+
+TEST(SearchCrossCheckTest, WalksFromTheGoal) {
+    BoardMaker maker(1);
+    for (int i = 0; i < 150; ++i) {
+        expectSameAsReference(maker.walkFromGoal(maker.below(10)), 40000);
+    }
+}
+
+TEST(SearchCrossCheckTest, ThreeByThreeWithSeveralHoles) {
+    BoardMaker maker(2);
+    for (int i = 0; i < 150; ++i) {
+        Board board = maker.walkFromGoal(maker.below(8));
+        // Turn one or two numbered tiles into holes.
+        for (int extra = 1 + maker.below(2); extra > 0; --extra) {
+            board[static_cast<std::size_t>(maker.below(3))]
+                 [static_cast<std::size_t>(maker.below(3))] = Loch;
+        }
+        expectSameAsReference(board, 5000);
+    }
+}
+
+TEST(SearchCrossCheckTest, BoardsOfOtherShapes) {
+    BoardMaker maker(3);
+    for (int i = 0; i < 200; ++i) {
+        expectSameAsReference(maker.fill(maker.shape(), maker.below(60), 1 + maker.below(9)), 3000);
+    }
+    // The goal behind or around rows that the vertical moves drop, and without a hole.
+    for (int i = 0; i < 60; ++i) {
+        Board board = maker.walkFromGoal(maker.below(5));
+        board.insert(board.begin() + maker.below(4), Row{});
+        if (maker.below(3) == 0) {
+            board[1 + static_cast<std::size_t>(maker.below(3))].push_back(I(9));
+        }
+        expectSameAsReference(board, 20000);
+    }
+    for (int i = 0; i < 40; ++i) {
+        expectSameAsReference(maker.fill({3, 3, 3}, 0, 9), 500);
+    }
+}
+
+// The distances of all solvable arrangements, by a breadth-first pass from the goal that
+// swaps cells of an array, independent of the board moves.
+std::map<std::array<int, 9>, int> distancesFromGoal() {
+    std::map<std::array<int, 9>, int> distance;
+    std::vector<std::array<int, 9>> frontier{{1, 2, 3, 4, 5, 6, 7, 8, 0}};
+    distance[frontier[0]] = 0;
+    for (std::size_t next = 0; next < frontier.size(); ++next) {
+        const std::array<int, 9> cells = frontier[next];
+        const int hole = static_cast<int>(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+        for (const int step : {-1, 1, -3, 3}) {
+            const int to = hole + step;
+            if (to < 0 || to > 8 || ((step == 1 || step == -1) && to / 3 != hole / 3)) {
+                continue;
+            }
+            std::array<int, 9> moved = cells;
+            std::swap(moved[static_cast<std::size_t>(hole)], moved[static_cast<std::size_t>(to)]);
+            if (distance.emplace(moved, distance[cells] + 1).second) {
+                frontier.push_back(moved);
+            }
+        }
+    }
+    return distance;
+}
+
+TEST(SearchTest, PathsAreShortestAndReachTheGoal) {
+    const std::map<std::array<int, 9>, int> distance = distancesFromGoal();
+    ASSERT_EQ(distance.size(), 181440U);
+    std::mt19937 random(5);
+    std::vector<std::pair<std::array<int, 9>, int>> sample;
+    for (const auto& entry : distance) {
+        if (std::uniform_int_distribution<int>(0, 999)(random) < 3 || entry.second >= 30) {
+            sample.push_back(entry);
+        }
+    }
+    for (const auto& [cells, expected] : sample) {
+        Board board(3);
+        for (std::size_t i = 0; i < 9; ++i) {
+            board[i / 3].push_back(cells[i] == 0 ? Loch : I(cells[i]));
+        }
+        const MovePath path = foldSolution(initialQueue(board));
+        EXPECT_EQ(static_cast<int>(path.size()), expected) << puzzle::boardString(board);
+        EXPECT_TRUE(puzzle::isGoal(applyPath(board, path))) << puzzle::boardString(board);
+    }
+}
+
+TEST(SearchTest, TheGeneralSearchAgreesWithThePackedOneOnFullBoards) {
+    std::mt19937 random(9);
+    std::array<int, 9> cells{1, 2, 3, 4, 5, 6, 7, 8, 0};
+    for (int i = 0; i < 4; ++i) {
+        std::shuffle(cells.begin(), cells.end(), random);
+        Board board(3);
+        for (std::size_t c = 0; c < 9; ++c) {
+            board[c / 3].push_back(cells[c] == 0 ? Loch : I(cells[c]));
+        }
+        EXPECT_EQ(searchGeneral(initialQueue(board)), searchPacked(board))
+            << puzzle::boardString(board);
+    }
+}
+
+}  // namespace
+}  // namespace solver

@@ -1,0 +1,360 @@
+#include "frontend/board_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace frontend {
+
+namespace {
+
+enum class Token : std::uint8_t {
+    OpenBracket,
+    CloseBracket,
+    Comma,
+    OpenParen,
+    CloseParen,
+    Loch,
+    I,
+    Minus,
+    Number,
+    End,
+    // Any text that starts no token, or a name or operator that the notation lacks.
+    Bad,
+};
+
+// Character classes, as bits of a table indexed by the byte.
+constexpr std::uint8_t spaceClass = 1;
+constexpr std::uint8_t operatorClass = 2;
+constexpr std::uint8_t nameStartClass = 4;
+constexpr std::uint8_t namePartClass = 8;
+constexpr std::uint8_t digitClass = 16;
+
+constexpr std::array<std::uint8_t, 256> charClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    // White space is exactly these seven codes; 0x1C to 0x1F and 0x85 are not.
+    for (const unsigned char c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0xA0}) {
+        classes[c] |= spaceClass;
+    }
+    for (const unsigned char c : std::string_view("!#$%&*+./:<=>?@\\^-~|")) {
+        classes[c] |= operatorClass;
+    }
+    for (unsigned c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (letter || c == '_') {
+            classes[c] |= nameStartClass;
+        }
+        if (letter || digit || c == '_' || c == '\'') {
+            classes[c] |= namePartClass;
+        }
+        if (digit) {
+            classes[c] |= digitClass;
+        }
+    }
+    return classes;
+}();
+
+bool is(std::uint8_t charClass, unsigned char c) {
+    return (charClasses[c] & charClass) != 0;
+}
+
+bool isSpace(unsigned char c) {
+    return is(spaceClass, c);
+}
+
+bool isDigit(unsigned char c) {
+    return is(digitClass, c);
+}
+
+bool isNameStart(unsigned char c) {
+    return is(nameStartClass, c);
+}
+
+bool isNamePart(unsigned char c) {
+    return is(namePartClass, c);
+}
+
+bool isOperator(unsigned char c) {
+    return is(operatorClass, c);
+}
+
+// The value of a hexadecimal or octal digit, or -1.
+int digitValue(unsigned char c, unsigned base) {
+    int value = -1;
+    if (isDigit(c)) {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
+}
+
+// Splits the text into tokens on demand, one token of look-ahead. Integer literals get
+// their value modulo 2 to the power 32.
+class Lexer {
+  public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    Token peek() {
+        if (!ready_) {
+            lex();
+        }
+        return token_;
+    }
+
+    void advance() {
+        peek();
+        position_ = tokenEnd_;
+        ready_ = false;
+    }
+
+    // The value of the integer literal just peeked.
+    std::uint32_t value() const { return value_; }
+
+  private:
+    unsigned char at(std::size_t index) const {
+        return index < text_.size() ? static_cast<unsigned char>(text_[index]) : 0;
+    }
+
+    void lex() {
+        ready_ = true;
+        std::size_t start = position_;
+        while (start < text_.size() && isSpace(at(start))) {
+            ++start;
+        }
+        position_ = start;
+        std::size_t end = position_ + 1;
+        token_ = Token::Bad;
+        if (position_ >= text_.size()) {
+            token_ = Token::End;
+            end = position_;
+        } else {
+            switch (at(position_)) {
+                case '[':
+                    token_ = Token::OpenBracket;
+                    break;
+                case ']':
+                    token_ = Token::CloseBracket;
+                    break;
+                case ',':
+                    token_ = Token::Comma;
+                    break;
+                case '(':
+                    token_ = Token::OpenParen;
+                    break;
+                case ')':
+                    token_ = Token::CloseParen;
+                    break;
+                default:
+                    end = lexLonger();
+                    break;
+            }
+        }
+        tokenEnd_ = end;
+    }
+
+    // Operators, names and literals; gives the end of the token.
+    std::size_t lexLonger() {
+        const unsigned char first = at(position_);
+        std::size_t end = position_;
+        if (isOperator(first)) {
+            while (end < text_.size() && isOperator(at(end))) {
+                ++end;
+            }
+            token_ = end - position_ == 1 && first == '-' ? Token::Minus : Token::Bad;
+        } else if (isNameStart(first)) {
+            while (end < text_.size() && isNamePart(at(end))) {
+                ++end;
+            }
+            const std::string_view name = text_.substr(position_, end - position_);
+            token_ = name == "I" ? Token::I : name == "Loch" ? Token::Loch : Token::Bad;
+        } else if (isDigit(first)) {
+            end = lexLiteral();
+        } else {
+            end = position_ + 1;
+        }
+        return end;
+    }
+
+    std::size_t lexLiteral() {
+        std::size_t end = position_;
+        const unsigned char marker = at(end + 1);
+        if (at(end) == '0' && (marker == 'x' || marker == 'X' || marker == 'o' || marker == 'O')) {
+            const unsigned base = marker == 'x' || marker == 'X' ? 16 : 8;
+            if (digitValue(at(end + 2), base) >= 0) {
+                std::uint32_t value = 0;
+                for (end += 2; end < text_.size() && digitValue(at(end), base) >= 0; ++end) {
+                    value = value * base + static_cast<std::uint32_t>(digitValue(at(end), base));
+                }
+                token_ = Token::Number;
+                value_ = value;
+                return end;
+            }
+        }
+        std::uint32_t value = 0;
+        for (; end < text_.size() && isDigit(at(end)); ++end) {
+            value = value * 10 + static_cast<std::uint32_t>(at(end) - '0');
+        }
+        // An exponent belongs to the literal only when a digit follows the letter and sign.
+        if (at(end) == 'e' || at(end) == 'E') {
+            const bool negative = at(end + 1) == '-';
+            const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
+            if (isDigit(at(digits))) {
+                // 10 to the power 32 is a multiple of 2 to the power 32: any larger exponent
+                // gives 0, so the exponent's value is only needed up to 32.
+                unsigned exponent = 0;
+                for (end = digits; end < text_.size() && isDigit(at(end)); ++end) {
+                    exponent = std::min(32U, exponent * 10 + (at(end) - '0'));
+                }
+                if (negative && exponent != 0) {
+                    token_ = Token::Bad;
+                    return end;
+                }
+                for (unsigned i = 0; i < exponent; ++i) {
+                    value *= 10;
+                }
+            }
+        }
+        token_ = Token::Number;
+        value_ = value;
+        return end;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    bool ready_ = false;
+    Token token_ = Token::End;
+    std::size_t tokenEnd_ = 0;
+    std::uint32_t value_ = 0;
+};
+
+// The parser. Parentheses around an element are counted, not recursed into: an element
+// wrapped in n pairs is n opening parentheses, the element, and n closing ones; for a tile
+// the closing parentheses of its number and of the tile itself follow one another.
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : lexer_(text) {}
+
+    std::optional<puzzle::Board> board() {
+        puzzle::Board board;
+        const std::uint64_t wrapping = openings();
+        if (!take(Token::OpenBracket)) {
+            return std::nullopt;
+        }
+        if (!take(Token::CloseBracket)) {
+            do {
+                if (!readRow()) {
+                    return std::nullopt;
+                }
+                board.emplace_back(tiles_.begin(), tiles_.end());
+            } while (take(Token::Comma));
+            if (!take(Token::CloseBracket)) {
+                return std::nullopt;
+            }
+        }
+        if (!closings(wrapping) || lexer_.peek() != Token::End) {
+            return std::nullopt;
+        }
+        return board;
+    }
+
+  private:
+    bool take(Token token) {
+        if (lexer_.peek() != token) {
+            return false;
+        }
+        lexer_.advance();
+        return true;
+    }
+
+    std::uint64_t openings() {
+        std::uint64_t count = 0;
+        while (take(Token::OpenParen)) {
+            ++count;
+        }
+        return count;
+    }
+
+    bool closings(std::uint64_t count) {
+        for (; count > 0; --count) {
+            if (!take(Token::CloseParen)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads a row into `tiles_`.
+    bool readRow() {
+        tiles_.clear();
+        const std::uint64_t wrapping = openings();
+        if (!take(Token::OpenBracket)) {
+            return false;
+        }
+        if (!take(Token::CloseBracket)) {
+            do {
+                if (!readTile(tiles_)) {
+                    return false;
+                }
+            } while (take(Token::Comma));
+            if (!take(Token::CloseBracket)) {
+                return false;
+            }
+        }
+        return closings(wrapping);
+    }
+
+    bool readTile(puzzle::Row& row) {
+        std::uint64_t wrapping = openings();
+        if (take(Token::Loch)) {
+            row.push_back(puzzle::Loch);
+            return closings(wrapping);
+        }
+        if (!take(Token::I)) {
+            return false;
+        }
+        // The number: any mix of opening parentheses and minus signs, then a literal.
+        bool negate = false;
+        for (;;) {
+            wrapping += openings();
+            if (!take(Token::Minus)) {
+                break;
+            }
+            negate = !negate;
+        }
+        if (lexer_.peek() != Token::Number) {
+            return false;
+        }
+        const std::uint32_t magnitude = lexer_.value();
+        lexer_.advance();
+        // Negation modulo 2 to the power 32, then the two's complement reading.
+        const std::uint32_t value = negate ? 0U - magnitude : magnitude;
+        row.push_back(puzzle::I(static_cast<std::int32_t>(value)));
+        return closings(wrapping);
+    }
+
+    Lexer lexer_;
+    // The tiles of the row being read; reused from row to row, so that each row is
+    // allocated once, at its final size.
+    puzzle::Row tiles_;
+};
+
+}  // namespace
+
+std::optional<puzzle::Board> parseBoard(std::string_view text) {
+    return Parser(text).board();
+}
+
+puzzle::Board readBoard(std::string_view text) {
+    std::optional<puzzle::Board> board = parseBoard(text);
+    if (!board) {
+        throw ReadFailure();
+    }
+    return std::move(*board);
+}
+
+}  // namespace frontend

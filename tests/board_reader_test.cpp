@@ -1,0 +1,421 @@
+#include "frontend/board_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "frontend/board_writer.hpp"
+#include "tests/support.hpp"
+
+namespace frontend {
+namespace {
+
+using puzzle::Board;
+using puzzle::I;
+using puzzle::Loch;
+using puzzle::Row;
+
+// A board of one tile, for the cases about a single tile.
+Board one(puzzle::Tile tile) {
+    return Board{{tile}};
+}
+
+struct Accepted {
+    std::string text;
+    Board board;
+};
+
+TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
+    const std::int32_t minInt = INT32_MIN;
+    const Accepted cases[] = {
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
+         {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}}},
+        {"[]", {}},
+        {"[[]]", {{}}},
+        {"[[],[],[]]", {{}, {}, {}}},
+        {"[[Loch,Loch],[],[I 0,I 0,I 0,I 0]]", {{Loch, Loch}, {}, {I(0), I(0), I(0), I(0)}}},
+        {"[[I 9,I 9]]", {{I(9), I(9)}}},
+        // White space of every kind, around the board and between tokens.
+        {"\t\n\v\f\r [ [ Loch ] ]\r\n", one(Loch)},
+        {"\xA0[[Loch\xA0]]\xA0", one(Loch)},
+        {"[[Loch] ]", one(Loch)},
+        {"[ ]", {}},
+        {"[[I\t5]]", one(I(5))},
+        {"[[I\n5]]", one(I(5))},
+        {"[[I\v5]]", one(I(5))},
+        {"[[I\xA0"
+         "5]]",
+         one(I(5))},
+        {"[[I\n-\n5]]", one(I(-5))},
+        // Parentheses around the board, a row, a tile or a number.
+        {"([[Loch]])", one(Loch)},
+        {"(([[Loch]]))", one(Loch)},
+        {"[([Loch])]", one(Loch)},
+        {"[[(Loch)]]", one(Loch)},
+        {"[[((Loch))]]", one(Loch)},
+        {"[[(I 5)]]", one(I(5))},
+        {"[[I (5)]]", one(I(5))},
+        {"[[I(5)]]", one(I(5))},
+        {"[[I ((5))]]", one(I(5))},
+        {"( [ ( [ ( I ( - ( 5 ) ) ) ] ) ] )", one(I(-5))},
+        // Signs.
+        {"[[I-5]]", one(I(-5))},
+        {"[[I -5]]", one(I(-5))},
+        {"[[I - 5]]", one(I(-5))},
+        {"[[I (-5)]]", one(I(-5))},
+        {"[[I -(5)]]", one(I(-5))},
+        {"[[I-(5)]]", one(I(-5))},
+        {"[[I ( - 5 )]]", one(I(-5))},
+        {"[[I ((-(3)))]]", one(I(-3))},
+        {"[[I - -5]]", one(I(5))},
+        {"[[I- -5]]", one(I(5))},
+        {"[[I - - -7]]", one(I(-7))},
+        {"[[I -0]]", one(I(0))},
+        // Literal forms.
+        {"[[I 007]]", one(I(7))},
+        {"[[I 08]]", one(I(8))},
+        {"[[I 010]]", one(I(10))},
+        {"[[I 0x1F]]", one(I(31))},
+        {"[[I 0X1f]]", one(I(31))},
+        {"[[I 0o17]]", one(I(15))},
+        {"[[I 0O17]]", one(I(15))},
+        {"[[I 0x1e5]]", one(I(485))},
+        {"[[I 1e3]]", one(I(1000))},
+        {"[[I 12E+1]]", one(I(120))},
+        {"[[I 5e-0]]", one(I(5))},
+        {"[[I 1e-00]]", one(I(1))},
+        {"[[I 0e0]]", one(I(0))},
+        // Values wrap around modulo 2 to the power 32.
+        {"[[I 4294967295]]", one(I(-1))},
+        {"[[I 2147483648]]", one(I(minInt))},
+        {"[[I 4294967296]]", one(I(0))},
+        {"[[I 4294967297]]", one(I(1))},
+        {"[[I -2147483649]]", one(I(2147483647))},
+        {"[[I -2147483648]]", one(I(minInt))},
+        {"[[I -(-2147483648)]]", one(I(minInt))},
+        {"[[I 0xFFFFFFFF]]", one(I(-1))},
+        {"[[I 0x80000000]]", one(I(minInt))},
+        {"[[I 0o37777777777]]", one(I(-1))},
+        {"[[I 1e10]]", one(I(1410065408))},
+        {"[[I 3e31]]", one(I(minInt))},
+        {"[[I 1e32]]", one(I(0))},
+        {"[[I 9e9999]]", one(I(0))},
+        {"[[I 1e99999999999999999999999999]]", one(I(0))},
+        {"[[I 18446744073709551617]]", one(I(1))},
+        {"[[I 0x100000000000000000000000000000007]]", one(I(7))},
+    };
+    for (const Accepted& c : cases) {
+        const std::optional<Board> board = parseBoard(c.text);
+        ASSERT_TRUE(board.has_value()) << c.text;
+        EXPECT_EQ(*board, c.board) << c.text;
+    }
+}
+
+TEST(BoardReaderTest, RefusesEverythingElse) {
+    const std::string refused[] = {
+        "",
+        " \t\n",
+        "\xA0",
+        // Names.
+        "[[loch]]",
+        "[[LOCH]]",
+        "[[i 1]]",
+        "[[I1]]",
+        "[[I_1]]",
+        "[[I' 1]]",
+        "[[Loch1]]",
+        "[[Loch_]]",
+        "[[Loch']]",
+        "[[Lochx]]",
+        "[[Loch Loch]]",
+        "[[NaN]]",
+        "[[Infinity]]",
+        "[[I NaN]]",
+        "[[J 1]]",
+        "[[_]]",
+        // Commas.
+        "[[Loch,]]",
+        "[[,Loch]]",
+        "[[Loch,,Loch]]",
+        "[[Loch],]",
+        "[,[Loch]]",
+        "[,]",
+        "[[I 1 I 2]]",
+        "[[Loch;Loch]]",
+        "[[Loch];[Loch]]",
+        // Structure.
+        "[Loch]",
+        "[(I 5)]",
+        "Loch",
+        "I 5",
+        "[[[Loch]]]",
+        "[[I 1],(I 2)]",
+        "[[(Loch,Loch)]]",
+        "([[Loch]],[[Loch]])",
+        "[[(I) 5]]",
+        "[[I (-) 5]]",
+        "[[- I 5]]",
+        "[[(Loch]]",
+        "[[Loch)]]",
+        "()",
+        "[()]",
+        "[[()]]",
+        "(",
+        "[",
+        "[[",
+        "[[Loch]",
+        "[[I]]",
+        "[[I -]]",
+        "([[Loch]]",
+        "[[Loch]])",
+        "[[I (5]]",
+        "[[I 5)]]",
+        // Trailing text.
+        "[[Loch]]x",
+        "[[Loch]] ;",
+        "[[Loch]][[Loch]]",
+        "[[Loch]] [[Loch]]",
+        "[[I 0x1F]][]",
+        "[[Loch]],",
+        // Numbers.
+        "[[I +1]]",
+        "[[I --5]]",
+        "[[I -+5]]",
+        "[[I -.5]]",
+        "[[I ~5]]",
+        "[[I 1.5]]",
+        "[[I 1.0]]",
+        "[[I 1.]]",
+        "[[I 1.0e3]]",
+        "[[I 0x1F.5]]",
+        "[[I 2e-3]]",
+        "[[I 1e-1]]",
+        "[[I 0e-5]]",
+        "[[I 1e]]",
+        "[[I 1e+]]",
+        "[[I 1e-]]",
+        "[[I 0x]]",
+        "[[I 0o8]]",
+        "[[I 0b1]]",
+        "[[I 1_000]]",
+        "[[I 1 000]]",
+        "[[I 12abc]]",
+        "[[I 1e5e5]]",
+        "[[I 5-3]]",
+        "[[I 5(]]",
+        "[[I (5)(6)]]",
+        "[[I 5,-3]]",
+        "[[I -)]]",
+        "[[I \"1\"]]",
+        "[[I '1']]",
+        "[[I 00x1]]",
+        "[[I 0xg]]",
+        "[[I 1E]]",
+        "[[I 5 -]]",
+        // Bytes that are no white space, and a NUL.
+        "[[Loch,\xC2\xA0Loch]]",
+        "[[Loch\x85]]",
+        "[[Loch\x1C]]",
+        "[[Loch\xB2]]",
+        "[[Loch\xE9]]",
+        "[[Loch\x1F]]",
+        std::string("[[Loch]]\0", 9),
+        std::string("[[\0Loch]]", 9),
+        "\x80",
+        "[[Loch]]\x80",
+    };
+    for (const std::string& text : refused) {
+        EXPECT_FALSE(parseBoard(text).has_value()) << text;
+    }
+    EXPECT_THROW(readBoard("[[Loch"), ReadFailure);
+    try {
+        readBoard("");
+    } catch (const ReadFailure& failure) {
+        EXPECT_STREQ(failure.what(), "Prelude.read: no parse");
+    }
+}
+
+TEST(BoardReaderTest, DeepNestingAndLongSignRunsNeedNoRecursion) {
+    // Far deeper than the stack would allow if each pair or sign cost a call.
+    const std::size_t depth = 4 << 20;
+    const std::string nested = std::string(depth, '(') + "[[Loch]]" + std::string(depth, ')');
+    EXPECT_EQ(parseBoard(nested), one(Loch));
+    EXPECT_FALSE(parseBoard(nested + ")").has_value());
+
+    std::string signs = "[[I ";
+    for (std::size_t i = 0; i < depth / 2 + 1; ++i) {
+        signs += "- ";
+    }
+    signs += "5]]";
+    EXPECT_EQ(parseBoard(signs), one(I(-5)));
+
+    std::string number = "[[I (" + std::string(depth, '(') + "- (" + std::string(depth, '(');
+    number += "7" + std::string(2 * depth + 2, ')') + "]]";
+    EXPECT_EQ(parseBoard(number), one(I(-7)));
+}
+
+// Writes boards in the notation with random but equivalent decoration.
+class Decorator {
+  public:
+    explicit Decorator(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    std::string text(const Board& board) {
+        std::string rows;
+        for (std::size_t r = 0; r < board.size(); ++r) {
+            rows += (r > 0 ? space() + "," + space() : "") + row(board[r]);
+        }
+        return space() + wrap("[" + space() + rows + space() + "]") + space();
+    }
+
+    Board randomBoard() {
+        Board board(static_cast<std::size_t>(below(5)));
+        for (Row& row : board) {
+            row.resize(static_cast<std::size_t>(below(5)));
+            for (puzzle::Tile& tile : row) {
+                tile = below(3) == 0 ? Loch : I(randomNumber());
+            }
+        }
+        return board;
+    }
+
+  private:
+    std::string space() {
+        static constexpr char spaces[] = {'\t', '\n', '\v', '\f', '\r', ' ', '\xA0'};
+        std::string text;
+        for (int n = below(4) == 0 ? below(3) : 0; n > 0; --n) {
+            text += spaces[below(7)];
+        }
+        return text;
+    }
+
+    // White space that is not empty, for where two tokens would otherwise run together.
+    std::string someSpace() {
+        std::string text = space();
+        return text.empty() ? " " : text;
+    }
+
+    std::string wrap(std::string inner) {
+        for (int n = below(4) == 0 ? 1 + below(2) : 0; n > 0; --n) {
+            inner = "(" + space() + inner + space() + ")";
+        }
+        return inner;
+    }
+
+    std::string row(const Row& tiles) {
+        std::string text;
+        for (std::size_t t = 0; t < tiles.size(); ++t) {
+            text += (t > 0 ? space() + "," + space() : "") + tile(tiles[t]);
+        }
+        return wrap("[" + space() + text + space() + "]");
+    }
+
+    std::string tile(puzzle::Tile tile) {
+        if (tile.isLoch()) {
+            return wrap("Loch");
+        }
+        const std::string number = numberText(static_cast<std::uint32_t>(tile.number()), 2);
+        const bool needsSpace = number[0] >= '0' && number[0] <= '9';
+        return wrap("I" + (needsSpace ? someSpace() : space()) + number);
+    }
+
+    // A text of a number equal to `value` modulo 2 to the power 32.
+    std::string numberText(std::uint32_t value, int signs) {
+        if (signs > 0 && below(4) == 0) {
+            const std::string rest = numberText(0U - value, signs - 1);
+            return wrap("-" + (rest[0] == '-' ? someSpace() : space()) + rest);
+        }
+        return wrap(literal(value));
+    }
+
+    std::string literal(std::uint32_t value) {
+        switch (below(6)) {
+            case 0: {
+                char text[16];
+                std::snprintf(text, sizeof text, below(2) == 0 ? "0x%x" : "0X%X", value);
+                return text;
+            }
+            case 1: {
+                char text[16];
+                std::snprintf(text, sizeof text, below(2) == 0 ? "0o%o" : "0O%o", value);
+                return text;
+            }
+            case 2: {
+                // Wrapped by a multiple of 2 to the power 32.
+                const std::uint64_t wrapped =
+                    value + (static_cast<std::uint64_t>(below(1000)) << 32);
+                return std::to_string(wrapped);
+            }
+            case 3: {
+                int exponent = 0;
+                std::uint32_t mantissa = value;
+                while (mantissa != 0 && mantissa % 10 == 0) {
+                    mantissa /= 10;
+                    ++exponent;
+                }
+                if (value == 0 && below(2) == 0) {
+                    return "0e" + std::to_string(below(50));
+                }
+                return std::to_string(mantissa) + (below(2) == 0 ? "e" : "E+") +
+                       std::to_string(exponent);
+            }
+            case 4:
+                return std::string(static_cast<std::size_t>(below(3)), '0') +
+                       std::to_string(value) + (below(2) == 0 ? "e-0" : "");
+            default:
+                return std::to_string(value);
+        }
+    }
+
+    std::int32_t randomNumber() {
+        switch (below(4)) {
+            case 0:
+                return below(10);
+            case 1:
+                return INT32_MIN + below(3);
+            case 2:
+                return INT32_MAX - below(3);
+            default:
+                return static_cast<std::int32_t>(random_());
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
+    Decorator decorator(17);
+    std::mt19937 random(23);
+    for (int i = 0; i < 3000; ++i) {
+        const Board board = decorator.randomBoard();
+        const std::string text = decorator.text(board);
+        const std::optional<Board> read = parseBoard(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        ASSERT_EQ(*read, board) << text;
+        EXPECT_EQ(parseBoard(writeBoard(board)), board);
+
+        // One byte inserted, deleted or changed: refused, or a board whose canonical text
+        // reads back the same.
+        std::string mutated = text;
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+        const char byte = static_cast<char>(random() % 256);
+        switch (random() % 3) {
+            case 0:
+                mutated.insert(at, 1, byte);
+                break;
+            case 1:
+                mutated.erase(std::min(at, mutated.size() - 1), 1);
+                break;
+            default:
+                mutated[std::min(at, mutated.size() - 1)] = byte;
+                break;
+        }
+        if (const std::optional<Board> changed = parseBoard(mutated)) {
+            EXPECT_EQ(parseBoard(writeBoard(*changed)), changed) << mutated;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace frontend

@@ -7,6 +7,7 @@
 
 #include "solver/packed_board.hpp"
 #include "solver/reach_graph.hpp"
+#include "solver/table_walk.hpp"
 
 namespace solver {
 
@@ -276,7 +277,10 @@ MovePath foldSolution(SearchQueue queue) {
         Steps prefix;
         if (items == 1) {
             const SearchItem& only = queue.front.empty() ? queue.back.front() : queue.front.front();
-            fast = searchPacked(only.node.board());
+            fast = solveByTable(only.node.board());
+            if (!fast) {
+                fast = searchPacked(only.node.board());
+            }
             prefix = only.steps;
         }
         if (fast) {

@@ -24,7 +24,7 @@ std::string wideBoard(std::size_t bytes) {
 
 void read(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(frontend::parseBoard(text));
+        benchmark::DoNotOptimize(frontend::readBoard(text));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -75,11 +75,7 @@ void search(benchmark::State& state, const Board& board) {
         peakBytes = before;
         solver::SearchQueue queue;
         queue.front.push_back(solver::SearchItem{solver::unfoldSpiel(board), solver::Steps{}});
-        try {
-            benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
-        } catch (const solver::SearchFailure& failure) {
-            benchmark::DoNotOptimize(failure.kind());
-        }
+        benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
         peak = std::max(peak, peakBytes.load() - before);
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);

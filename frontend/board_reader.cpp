@@ -345,16 +345,8 @@ class Parser {
 
 }  // namespace
 
-std::optional<puzzle::Board> parseBoard(std::string_view text) {
+std::optional<puzzle::Board> readBoard(std::string_view text) {
     return Parser(text).board();
-}
-
-puzzle::Board readBoard(std::string_view text) {
-    std::optional<puzzle::Board> board = parseBoard(text);
-    if (!board) {
-        throw ReadFailure();
-    }
-    return std::move(*board);
 }
 
 }  // namespace frontend

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,18 @@ int run(std::string_view program, int argc, char** argv) {
     if (argc != 2) {
         return report(program, frontend::wrongArgumentCountText);
     }
+    std::optional<puzzle::Board> board = frontend::readBoard(argv[1]);
+    if (!board) {
+        return report(program, frontend::unreadableBoardText);
+    }
     solver::SearchQueue queue;
     queue.front.push_back(
-        solver::SearchItem{solver::unfoldSpiel(frontend::readBoard(argv[1])), solver::Steps{}});
-    const std::string line = frontend::resultLine(solver::foldSolution(std::move(queue)));
+        solver::SearchItem{solver::unfoldSpiel(std::move(*board)), solver::Steps{}});
+    const solver::SearchOutcome outcome = solver::foldSolution(std::move(queue));
+    if (outcome.failure) {
+        return report(program, solver::failureText(*outcome.failure));
+    }
+    const std::string line = frontend::resultLine(outcome.path);
     // A result line that cannot be written in full is a failure, not a success.
     if (!writeAll(STDOUT_FILENO, line) || ::close(STDOUT_FILENO) != 0) {
         const std::string reason = std::strerror(errno);
@@ -63,10 +72,6 @@ int main(int argc, char** argv) {
     const std::string_view program = frontend::programName(argc > 0 ? argv[0] : nullptr);
     try {
         return run(program, argc, argv);
-    } catch (const frontend::ReadFailure& failure) {
-        return report(program, failure.what());
-    } catch (const solver::SearchFailure& failure) {
-        return report(program, failure.what());
     } catch (const std::bad_alloc&) {
         return report(program, solver::failureText(solver::SearchFailureKind::OutOfMemory));
     }

@@ -11,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<puzzle::Board> board = frontend::parseBoard(text);
-    if (board && frontend::parseBoard(frontend::writeBoard(*board)) != board) {
+    const std::optional<puzzle::Board> board = frontend::readBoard(text);
+    if (board && frontend::readBoard(frontend::writeBoard(*board)) != board) {
         std::abort();
     }
     return 0;

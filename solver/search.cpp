@@ -51,6 +51,9 @@ puzzle::Direction opposite(puzzle::Direction direction) {
     return direction;
 }
 
+// Ends a general search that passed its memory bound.
+struct OverMemoryBound {};
+
 SearchOutcome failed(SearchFailureKind kind) {
     return SearchOutcome{kind, {}};
 }
@@ -72,7 +75,7 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
         // A board met for the first time is held twice: by the queue and by `queued`.
         held += 2 * boardBytes(board);
         if (held > memoryBound || graph.size() >= ReachGraph::noParent) {
-            throw SearchFailure(SearchFailureKind::OutOfMemory);
+            throw OverMemoryBound{};
         }
         const std::uint32_t index = graph.addBoard(parent);
         queued.emplace(board, index);
@@ -103,8 +106,8 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
             }
             queue = pushAll(std::move(queue), std::move(fresh));
         }
-    } catch (const SearchFailure& failure) {
-        return failed(failure.kind());
+    } catch (const OverMemoryBound&) {
+        return failed(SearchFailureKind::OutOfMemory);
     }
     return failed(graph.hasCycle() ? SearchFailureKind::NoSolution
                                    : SearchFailureKind::QueueExhausted);
@@ -198,7 +201,10 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
     const int holeCount = std::popcount(packed::holeMask(root));
     const bool cyclic = holeCount <= 1;
     const bool oneHole = holeCount == 1;
-    RankSet seen(*coding);
+    std::optional<RankSet> seen;
+    if (cyclic) {
+        seen.emplace(*coding);
+    }
     PackedSet indexed;
 
     ReachGraph graph;
@@ -216,7 +222,7 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
     boards.push_back(root);
     reachedBy.push_back(puzzle::Direction::L);  // unused for the root
     if (cyclic) {
-        seen.meet(root);
+        seen->meet(root);
     } else {
         indexed.meet(root, 0);
     }
@@ -247,7 +253,7 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
             const auto fresh = static_cast<std::uint32_t>(boards.size());
             bool isNew = false;
             if (cyclic) {
-                isNew = seen.meet(*moved);
+                isNew = seen->meet(*moved);
             } else {
                 const auto [index, met] = indexed.meet(*moved, fresh);
                 isNew = met;
@@ -269,7 +275,7 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
                                              : SearchFailureKind::QueueExhausted);
 }
 
-MovePath foldSolution(SearchQueue queue) {
+SearchOutcome foldSolution(SearchQueue queue) {
     SearchOutcome outcome;
     try {
         const std::size_t items = queue.front.size() + queue.back.size();
@@ -292,12 +298,9 @@ MovePath foldSolution(SearchQueue queue) {
             outcome = searchGeneral(std::move(queue));
         }
     } catch (const std::bad_alloc&) {
-        throw SearchFailure(SearchFailureKind::OutOfMemory);
+        return failed(SearchFailureKind::OutOfMemory);
     }
-    if (outcome.failure) {
-        throw SearchFailure(*outcome.failure);
-    }
-    return std::move(outcome.path);
+    return outcome;
 }
 
 }  // namespace solver

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "puzzle/board.hpp"
@@ -35,18 +34,6 @@ constexpr std::string_view failureText(SearchFailureKind kind) {
     return "";
 }
 
-// A search that ends without a path; `what()` is the failure's text.
-class SearchFailure : public std::runtime_error {
-  public:
-    explicit SearchFailure(SearchFailureKind kind)
-        : std::runtime_error(std::string(failureText(kind))), kind_(kind) {}
-
-    SearchFailureKind kind() const { return kind_; }
-
-  private:
-    SearchFailureKind kind_;
-};
-
 // The end of a search: a path, or the failure that ends it.
 struct SearchOutcome {
     std::optional<SearchFailureKind> failure;
@@ -60,9 +47,9 @@ inline constexpr std::size_t searchMemoryBound = std::size_t{1} << 30;
 
 // Breadth-first search from the items of the queue: the path of the first goal node taken
 // from the queue (its steps, first move first). A board is queued only the first time the
-// search meets it, which keeps every result and only skips repeated work. Throws
-// SearchFailure when no goal can be reached.
-MovePath foldSolution(SearchQueue queue);
+// search meets it, which keeps every result and only skips repeated work. When no goal can
+// be reached, the outcome is the failure that ends the search.
+SearchOutcome foldSolution(SearchQueue queue);
 
 // The general search over boards of any shape, as `foldSolution` runs it, with its failure
 // as a value. `memoryBound` bounds the bytes of boards held.

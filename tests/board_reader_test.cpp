@@ -105,7 +105,7 @@ TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
         {"[[I 0x100000000000000000000000000000007]]", one(I(7))},
     };
     for (const Accepted& c : cases) {
-        const std::optional<Board> board = parseBoard(c.text);
+        const std::optional<Board> board = readBoard(c.text);
         ASSERT_TRUE(board.has_value()) << c.text;
         EXPECT_EQ(*board, c.board) << c.text;
     }
@@ -225,33 +225,28 @@ TEST(BoardReaderTest, RefusesEverythingElse) {
         "[[Loch]]\x80",
     };
     for (const std::string& text : refused) {
-        EXPECT_FALSE(parseBoard(text).has_value()) << text;
+        EXPECT_FALSE(readBoard(text).has_value()) << text;
     }
-    EXPECT_THROW(readBoard("[[Loch"), ReadFailure);
-    try {
-        readBoard("");
-    } catch (const ReadFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Prelude.read: no parse");
-    }
+    EXPECT_EQ(unreadableBoardText, "Prelude.read: no parse");
 }
 
 TEST(BoardReaderTest, DeepNestingAndLongSignRunsNeedNoRecursion) {
     // Far deeper than the stack would allow if each pair or sign cost a call.
     const std::size_t depth = 4 << 20;
     const std::string nested = std::string(depth, '(') + "[[Loch]]" + std::string(depth, ')');
-    EXPECT_EQ(parseBoard(nested), one(Loch));
-    EXPECT_FALSE(parseBoard(nested + ")").has_value());
+    EXPECT_EQ(readBoard(nested), one(Loch));
+    EXPECT_FALSE(readBoard(nested + ")").has_value());
 
     std::string signs = "[[I ";
     for (std::size_t i = 0; i < depth / 2 + 1; ++i) {
         signs += "- ";
     }
     signs += "5]]";
-    EXPECT_EQ(parseBoard(signs), one(I(-5)));
+    EXPECT_EQ(readBoard(signs), one(I(-5)));
 
     std::string number = "[[I (" + std::string(depth, '(') + "- (" + std::string(depth, '(');
     number += "7" + std::string(2 * depth + 2, ')') + "]]";
-    EXPECT_EQ(parseBoard(number), one(I(-7)));
+    EXPECT_EQ(readBoard(number), one(I(-7)));
 }
 
 // Writes boards in the notation with random but equivalent decoration.
@@ -390,10 +385,10 @@ TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
     for (int i = 0; i < 3000; ++i) {
         const Board board = decorator.randomBoard();
         const std::string text = decorator.text(board);
-        const std::optional<Board> read = parseBoard(text);
+        const std::optional<Board> read = readBoard(text);
         ASSERT_TRUE(read.has_value()) << text;
         ASSERT_EQ(*read, board) << text;
-        EXPECT_EQ(parseBoard(writeBoard(board)), board);
+        EXPECT_EQ(readBoard(writeBoard(board)), board);
 
         // One byte inserted, deleted or changed: refused, or a board whose canonical text
         // reads back the same.
@@ -411,8 +406,8 @@ TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
                 mutated[std::min(at, mutated.size() - 1)] = byte;
                 break;
         }
-        if (const std::optional<Board> changed = parseBoard(mutated)) {
-            EXPECT_EQ(parseBoard(writeBoard(*changed)), changed) << mutated;
+        if (const std::optional<Board> changed = readBoard(mutated)) {
+            EXPECT_EQ(readBoard(writeBoard(*changed)), changed) << mutated;
         }
     }
 }

@@ -100,7 +100,7 @@ const std::vector<SolvedCase>& solvedCases() {
 
 TEST(SearchTest, ListedBoardsGiveTheFirstShortestPath) {
     for (const SolvedCase& c : solvedCases()) {
-        EXPECT_EQ(pathString(foldSolution(initialQueue(c.board))), pathString(c.path))
+        EXPECT_EQ(pathString(foldSolution(initialQueue(c.board)).path), pathString(c.path))
             << puzzle::boardString(c.board);
         EXPECT_EQ(searchGeneral(initialQueue(c.board)), (SearchOutcome{std::nullopt, c.path}))
             << puzzle::boardString(c.board);
@@ -124,17 +124,11 @@ TEST(SearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     SearchQueue queue;
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
     queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}.push(U).push(D)});
-    EXPECT_EQ(foldSolution(std::move(queue)), (MovePath{U, D, R}));
+    EXPECT_EQ(foldSolution(std::move(queue)), (SearchOutcome{std::nullopt, {U, D, R}}));
 }
 
-SearchFailureKind failureOf(const Board& board) {
-    try {
-        foldSolution(initialQueue(board));
-    } catch (const SearchFailure& failure) {
-        return failure.kind();
-    }
-    ADD_FAILURE() << "no failure for " << puzzle::boardString(board);
-    return SearchFailureKind::OutOfMemory;
+std::optional<SearchFailureKind> failureOf(const Board& board) {
+    return foldSolution(initialQueue(board)).failure;
 }
 
 TEST(SearchTest, AFiniteTreeWithoutGoalExhaustsTheQueue) {
@@ -150,13 +144,9 @@ TEST(SearchTest, AFiniteTreeWithoutGoalExhaustsTheQueue) {
         EXPECT_EQ(referenceWalk(board, 1000).kind, WalkResult::Exhausted);
     }
     EXPECT_EQ(referenceWalk(cases[2], 1000).examined, 3U);
-    try {
-        foldSolution(initialQueue(cases[0]));
-    } catch (const SearchFailure& failure) {
-        EXPECT_STREQ(failure.what(),
-                     "Morvelt:58:30-60: Irrefutable pattern failed for pattern "
-                     "(Data.Maybe.Just (t, steps), q)\n");
-    }
+    EXPECT_EQ(failureText(SearchFailureKind::QueueExhausted),
+              "Morvelt:58:30-60: Irrefutable pattern failed for pattern "
+              "(Data.Maybe.Just (t, steps), q)\n");
 }
 
 TEST(SearchTest, AnInfiniteTreeWithoutGoalHasNoSolution) {
@@ -175,8 +165,8 @@ TEST(SearchTest, AnInfiniteTreeWithoutGoalHasNoSolution) {
         EXPECT_EQ(failureOf(board), SearchFailureKind::NoSolution) << puzzle::boardString(board);
         EXPECT_EQ(referenceWalk(board, 2000).kind, WalkResult::OverBudget);
     }
-    EXPECT_STREQ(SearchFailure(SearchFailureKind::NoSolution).what(),
-                 "no solution: the goal board cannot be reached from this board");
+    EXPECT_EQ(failureText(SearchFailureKind::NoSolution),
+              "no solution: the goal board cannot be reached from this board");
 }
 
 TEST(SearchTest, TheGeneralSearchStopsAtItsMemoryBound) {

@@ -1,14 +1,19 @@
 // Search time and memory for the hardest boards of three rows of three tiles.
 //
-// Each case reports the time of one whole search (`foldSolution` on a queue holding only the
-// board) and, as the counter `peak_MiB`, the most memory the process had allocated at once
-// during it, over what it held before the search.
+// `search` times the breadth-first search itself (`searchPacked`), `answer` what the program
+// runs (`foldSolution` on a queue holding only the board, which answers one-hole boards from
+// the distance table) and `textbook` a plain breadth-first search over strings, for scale.
+// Each reports, as the counter `peak_MiB`, the most memory allocated at once during one run,
+// over what was held before it.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "puzzle/board.hpp"
 #include "solver/search.hpp"
@@ -68,17 +73,72 @@ using puzzle::Board;
 using puzzle::I;
 using puzzle::Loch;
 
-void search(benchmark::State& state, const Board& board) {
+template <typename Run>
+void measure(benchmark::State& state, const Run& run) {
     std::size_t peak = 0;
     for (auto _ : state) {
         const std::size_t before = liveBytes.load();
         peakBytes = before;
-        solver::SearchQueue queue;
-        queue.front.push_back(solver::SearchItem{solver::unfoldSpiel(board), solver::Steps{}});
-        benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
+        run();
         peak = std::max(peak, peakBytes.load() - before);
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+void search(benchmark::State& state, const Board& board) {
+    measure(state, [&] { benchmark::DoNotOptimize(solver::searchPacked(board)); });
+}
+
+void answer(benchmark::State& state, const Board& board) {
+    measure(state, [&] {
+        solver::SearchQueue queue;
+        queue.front.push_back(solver::SearchItem{solver::unfoldSpiel(board), solver::Steps{}});
+        benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
+    });
+}
+
+// Breadth-first search over boards written as nine-character strings, with a map from each
+// board met to the board and move it was reached by.
+std::string textbookSearch(const Board& board) {
+    std::string start;
+    for (const auto& row : board) {
+        for (const auto tile : row) {
+            start += tile.isLoch() ? '0' : static_cast<char>('0' + tile.number());
+        }
+    }
+    const std::string goal = "123456780";
+    std::unordered_map<std::string, std::pair<std::string, char>> parent{{start, {"", ' '}}};
+    std::deque<std::string> queue{start};
+    while (!queue.empty()) {
+        const std::string current = queue.front();
+        queue.pop_front();
+        if (current == goal) {
+            std::string path;
+            for (std::string at = current; at != start; at = parent[at].first) {
+                path.insert(path.begin(), parent[at].second);
+            }
+            return path;
+        }
+        const std::size_t hole = current.find('0');
+        const std::pair<char, int> moves[] = {{'L', -1}, {'U', -3}, {'R', 1}, {'D', 3}};
+        for (const auto& [name, step] : moves) {
+            const int to = static_cast<int>(hole) + step;
+            if (to < 0 || to > 8 ||
+                ((step == 1 || step == -1) && to / 3 != static_cast<int>(hole) / 3)) {
+                continue;
+            }
+            std::string next = current;
+            std::swap(next[hole], next[static_cast<std::size_t>(to)]);
+            if (parent.emplace(next, std::make_pair(current, name)).second) {
+                queue.push_back(std::move(next));
+            }
+        }
+    }
+    return "no solution";
+}
+
+void textbook(benchmark::State& state, const Board& board) {
+    measure(state, [&] { benchmark::DoNotOptimize(textbookSearch(board)); });
 }
 
 const Board moves31a{{I(8), I(6), I(7)}, {I(2), I(5), I(4)}, {I(3), Loch, I(1)}};
@@ -89,6 +149,9 @@ const Board twoHoles{{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(8), Loch}}
 const Board twoHolesApart{{Loch, I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
 const Board repeated{{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
 
+BENCHMARK_CAPTURE(textbook, moves31a, moves31a)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(textbook, unsolvable, unsolvable)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(search, moves31a, moves31a)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, moves31b, moves31b)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, moves20, moves20)->Unit(benchmark::kMillisecond);
@@ -96,6 +159,11 @@ BENCHMARK_CAPTURE(search, unsolvable, unsolvable)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(search, two_holes, twoHoles)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, two_holes_apart, twoHolesApart)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, repeated_number, repeated)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(answer, moves31a, moves31a)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, moves31b, moves31b)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, unsolvable, unsolvable)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, two_holes, twoHoles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,17 +1,30 @@
 #include "puzzle/moves.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace puzzle {
 
-std::optional<Row> shiftHoleRight(const Row& row) {
+namespace {
+
+// The three tiles of a row of three; nothing for a row of any other length, which no shift
+// changes or refuses.
+std::optional<std::array<Tile, 3>> threeTiles(const Row& row) {
     if (row.size() != 3) {
+        return std::nullopt;
+    }
+    return std::array<Tile, 3>{row[0], row[1], row[2]};
+}
+
+}  // namespace
+
+std::optional<Row> shiftHoleRight(const Row& row) {
+    const std::optional<std::array<Tile, 3>> tiles = threeTiles(row);
+    if (!tiles) {
         return row;
     }
-    const Tile a = row[0];
-    const Tile b = row[1];
-    const Tile c = row[2];
+    const auto [a, b, c] = *tiles;
     if (c.isLoch()) {
         return std::nullopt;
     }
@@ -25,12 +38,11 @@ std::optional<Row> shiftHoleRight(const Row& row) {
 }
 
 std::optional<Row> shiftHoleLeft(const Row& row) {
-    if (row.size() != 3) {
+    const std::optional<std::array<Tile, 3>> tiles = threeTiles(row);
+    if (!tiles) {
         return row;
     }
-    const Tile a = row[0];
-    const Tile b = row[1];
-    const Tile c = row[2];
+    const auto [a, b, c] = *tiles;
     if (c.isLoch()) {
         return Row{a, Loch, b};
     }

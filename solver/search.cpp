@@ -1,5 +1,6 @@
 #include "solver/search.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #include <unordered_map>
@@ -28,11 +29,16 @@ struct BoardHash {
     }
 };
 
-// The bytes that a board occupies.
+// The heap bytes of one allocation: the allocator's header, rounded up to its granule.
+constexpr std::size_t heapBytes(std::size_t bytes) {
+    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// The bytes that a board occupies, allocations included.
 std::size_t boardBytes(const puzzle::Board& board) {
-    std::size_t bytes = sizeof(puzzle::Board) + board.size() * sizeof(puzzle::Row);
+    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.size() * sizeof(puzzle::Row));
     for (const puzzle::Row& row : board) {
-        bytes += row.size() * sizeof(puzzle::Tile);
+        bytes += heapBytes(row.size() * sizeof(puzzle::Tile));
     }
     return bytes;
 }

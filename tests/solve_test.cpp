@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,57 @@ TEST(SolveTest, AResultLineThatCannotBeWrittenIsAFailure) {
     const Outcome failing = run("solve", {"[["}, Output::Full);
     EXPECT_EQ(failing.err, noParse);
     EXPECT_EQ(failing.status, 1);
+}
+
+// Runs solve with its address space limited, so that allocations fail.
+Outcome runWithMemoryLimit(const std::string& argument, rlim_t bytes) {
+    int err[2];
+    EXPECT_EQ(::pipe(err), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+        ::dup2(err[1], STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        std::string name = "solve";
+        std::string board = argument;
+        char* argv[] = {name.data(), board.data(), nullptr};
+        ::execv(SOLVE_PATH, argv);
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    Outcome result;
+    result.err = readAll(err[0]);
+    ::close(err[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(SolveTest, AFailedAllocationIsReportedAsOutOfMemory) {
+    if (sanitized) {
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    }
+    // A three-by-three block whose first column is lengthened by rows of one tile: every
+    // board the search meets holds all those rows.
+    std::string board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]";
+    for (int i = 0; i < 3000; ++i) {
+        board += ",[I 0]";
+    }
+    board += "]";
+    const Outcome limited = runWithMemoryLimit(board, rlim_t{48} << 20);
+    EXPECT_EQ(limited.err, "solve: out of memory\n");
+    EXPECT_EQ(limited.status, 1);
+    const Outcome unlimited = runWithMemoryLimit(board, RLIM_INFINITY);
+    EXPECT_EQ(unlimited.err, noSolution);
 }
 
 }  // namespace

@@ -23,6 +23,6 @@ for board in "${boards[@]}"; do
 done
 
 if command -v hyperfine >/dev/null; then
-    hyperfine -N --warmup 20 --runs "$runs" "$build/bench/trivial" \
+    hyperfine -N -i --warmup 20 --runs "$runs" "$build/bench/trivial" \
         "$build/solve '${boards[0]}'" "$build/solve '${boards[2]}'"
 fi

@@ -1,11 +1,16 @@
 // Times two programs as whole processes, alternating them, and prints the median wall time
 // and peak memory of each and their ratios.
 //
+// The peak is the resident high-water mark of the program after it started (VmHWM), read
+// when it exits, in separate runs under ptrace so that the timing runs stay untraced. The
+// rusage maximum would not do: it also counts the launcher's memory from before the exec.
+//
 // Usage: process_timer RUNS PROGRAM TRIVIAL [ARGUMENT]
 // PROGRAM runs with ARGUMENT, TRIVIAL with none; their output goes to /dev/null.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +29,6 @@ namespace {
 
 struct Sample {
     double milliseconds;
-    long peakKiB;
 };
 
 Sample runOnce(const std::vector<std::string>& command) {
@@ -43,11 +48,49 @@ Sample runOnce(const std::vector<std::string>& command) {
         std::exit(1);
     }
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
-    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+    return {std::chrono::duration<double, std::milli>(end - start).count()};
+}
+
+// The program's peak resident memory in KiB, read at its exit; -1 when it cannot be read.
+long peakKiB(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);  // stopped at the exec
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
+    ::ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    long peak = -1;
+    for (;;) {
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            return peak;
+        }
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(proc, line);) {
+                if (line.rfind("VmHWM:", 0) == 0) {
+                    peak = std::atol(line.c_str() + 6);
+                }
+            }
+        }
+        const int signal = WIFSTOPPED(status) && WSTOPSIG(status) != SIGTRAP ? WSTOPSIG(status) : 0;
+        ::ptrace(PTRACE_CONT, pid, nullptr, signal);
+    }
 }
 
 template <typename T>
@@ -77,9 +120,11 @@ int main(int argc, char** argv) {
         const Sample a = runOnce(program);
         const Sample b = runOnce(trivial);
         programTimes.push_back(a.milliseconds);
-        programPeaks.push_back(a.peakKiB);
         trivialTimes.push_back(b.milliseconds);
-        trivialPeaks.push_back(b.peakKiB);
+    }
+    for (int i = 0; i < 5; ++i) {
+        programPeaks.push_back(peakKiB(program));
+        trivialPeaks.push_back(peakKiB(trivial));
     }
     const double programTime = median(programTimes);
     const double trivialTime = median(trivialTimes);

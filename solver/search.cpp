@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 #include <variant>
 
@@ -256,24 +257,20 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
             if (!moved) {
                 continue;
             }
-            const auto fresh = static_cast<std::uint32_t>(boards.size());
+            std::uint32_t index = static_cast<std::uint32_t>(boards.size());
             bool isNew = false;
             if (cyclic) {
                 isNew = seen->meet(*moved);
             } else {
-                const auto [index, met] = indexed.meet(*moved, fresh);
-                isNew = met;
-                if (isNew) {
-                    graph.addBoard(next);
-                }
-                graph.addEdge(next, index);
+                std::tie(index, isNew) = indexed.meet(*moved, index);
             }
             if (isNew) {
-                if (cyclic) {
-                    graph.addBoard(next);
-                }
+                graph.addBoard(next);
                 boards.push_back(*moved);
                 reachedBy.push_back(direction);
+            }
+            if (!cyclic) {
+                graph.addEdge(next, index);
             }
         }
     }
@@ -281,32 +278,38 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
                                              : SearchFailureKind::QueueExhausted);
 }
 
+namespace {
+
+// The answer for a queue of one item from the distance table or the packed search, when its
+// board suits either; the item's own steps come first in the path.
+std::optional<SearchOutcome> answerOneItem(const SearchQueue& queue) {
+    if (queue.front.size() + queue.back.size() != 1) {
+        return std::nullopt;
+    }
+    const SearchItem& only = queue.front.empty() ? queue.back.front() : queue.front.front();
+    std::optional<SearchOutcome> outcome = solveByTable(only.node.board());
+    if (!outcome) {
+        outcome = searchPacked(only.node.board());
+    }
+    if (outcome && !outcome->failure && !only.steps.empty()) {
+        MovePath path = only.steps.path();
+        path.insert(path.end(), outcome->path.begin(), outcome->path.end());
+        outcome->path = std::move(path);
+    }
+    return outcome;
+}
+
+}  // namespace
+
 SearchOutcome foldSolution(SearchQueue queue) {
-    SearchOutcome outcome;
     try {
-        const std::size_t items = queue.front.size() + queue.back.size();
-        std::optional<SearchOutcome> fast;
-        Steps prefix;
-        if (items == 1) {
-            const SearchItem& only = queue.front.empty() ? queue.back.front() : queue.front.front();
-            fast = solveByTable(only.node.board());
-            if (!fast) {
-                fast = searchPacked(only.node.board());
-            }
-            prefix = only.steps;
+        if (std::optional<SearchOutcome> outcome = answerOneItem(queue)) {
+            return std::move(*outcome);
         }
-        if (fast) {
-            outcome = std::move(*fast);
-            MovePath path = prefix.path();
-            path.insert(path.end(), outcome.path.begin(), outcome.path.end());
-            outcome.path = std::move(path);
-        } else {
-            outcome = searchGeneral(std::move(queue));
-        }
+        return searchGeneral(std::move(queue));
     } catch (const std::bad_alloc&) {
         return failed(SearchFailureKind::OutOfMemory);
     }
-    return outcome;
 }
 
 }  // namespace solver

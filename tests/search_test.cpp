@@ -125,6 +125,13 @@ TEST(SearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
     queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}.push(U).push(D)});
     EXPECT_EQ(foldSolution(std::move(queue)), (SearchOutcome{std::nullopt, {U, D, R}}));
+
+    // A failure has no path, whatever steps led to the board.
+    SearchQueue stuck;
+    const Board noMove{{Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), Loch}};
+    stuck.front.push_back(SearchItem{unfoldSpiel(noMove), Steps{}.push(L)});
+    EXPECT_EQ(foldSolution(std::move(stuck)),
+              (SearchOutcome{SearchFailureKind::QueueExhausted, {}}));
 }
 
 std::optional<SearchFailureKind> failureOf(const Board& board) {

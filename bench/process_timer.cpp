@@ -31,12 +31,18 @@ struct Sample {
     double milliseconds;
 };
 
-Sample runOnce(const std::vector<std::string>& command) {
+// The argument vector of a command, ending in a null pointer.
+std::vector<char*> argvOf(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& word : command) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+Sample runOnce(const std::vector<std::string>& command) {
+    std::vector<char*> argv = argvOf(command);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -56,11 +62,7 @@ Sample runOnce(const std::vector<std::string>& command) {
 
 // The program's peak resident memory in KiB, read at its exit; -1 when it cannot be read.
 long peakKiB(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& word : command) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(command);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);

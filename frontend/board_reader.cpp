@@ -187,8 +187,10 @@ class Lexer {
             const unsigned base = marker == 'x' || marker == 'X' ? 16 : 8;
             if (digitValue(at(end + 2), base) >= 0) {
                 std::uint32_t value = 0;
-                for (end += 2; end < text_.size() && digitValue(at(end), base) >= 0; ++end) {
-                    value = value * base + static_cast<std::uint32_t>(digitValue(at(end), base));
+                end += 2;
+                for (int digit = digitValue(at(end), base); digit >= 0;
+                     digit = digitValue(at(++end), base)) {
+                    value = value * base + static_cast<std::uint32_t>(digit);
                 }
                 token_ = Token::Number;
                 value_ = value;
@@ -241,22 +243,15 @@ class Parser {
 
     std::optional<puzzle::Board> board() {
         puzzle::Board board;
-        const std::uint64_t wrapping = openings();
-        if (!take(Token::OpenBracket)) {
-            return std::nullopt;
-        }
-        if (!take(Token::CloseBracket)) {
-            do {
-                if (!readRow()) {
-                    return std::nullopt;
-                }
-                board.emplace_back(tiles_.begin(), tiles_.end());
-            } while (take(Token::Comma));
-            if (!take(Token::CloseBracket)) {
-                return std::nullopt;
+        const bool read = readList([&] {
+            tiles_.clear();
+            if (!readList([&] { return readTile(tiles_); })) {
+                return false;
             }
-        }
-        if (!closings(wrapping) || lexer_.peek() != Token::End) {
+            board.emplace_back(tiles_.begin(), tiles_.end());
+            return true;
+        });
+        if (!read || lexer_.peek() != Token::End) {
             return std::nullopt;
         }
         return board;
@@ -288,16 +283,17 @@ class Parser {
         return true;
     }
 
-    // Reads a row into `tiles_`.
-    bool readRow() {
-        tiles_.clear();
+    // A list in brackets, wrapped in any number of parentheses: nothing, or elements
+    // separated by commas, each read by `element`.
+    template <typename Element>
+    bool readList(const Element& element) {
         const std::uint64_t wrapping = openings();
         if (!take(Token::OpenBracket)) {
             return false;
         }
         if (!take(Token::CloseBracket)) {
             do {
-                if (!readTile(tiles_)) {
+                if (!element()) {
                     return false;
                 }
             } while (take(Token::Comma));

@@ -47,4 +47,7 @@ inline const Board goalBoard{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8)
 // True exactly when the board equals the goal: three rows of three tiles, tile by tile.
 bool isGoal(const Board& board);
 
+// True when the board has three rows of three tiles each, the shape of the goal.
+bool isThreeByThree(const Board& board);
+
 }  // namespace puzzle

@@ -44,4 +44,8 @@ std::optional<MoveResult> moveD(const Board& board);
 // The four moves in the order in which a board's successors are tried: L, U, R, D.
 inline constexpr std::array<HoleMove, 4> allMoves{moveL, moveU, moveR, moveD};
 
+// The directions of `allMoves`, in the same order.
+inline constexpr std::array<Direction, 4> moveDirections{Direction::L, Direction::U, Direction::R,
+                                                         Direction::D};
+
 }  // namespace puzzle

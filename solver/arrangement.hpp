@@ -17,16 +17,13 @@ inline constexpr std::uint32_t count = 362880;
 
 // The cells of a board, when it is three rows of three with the hole and 1 to 8 each once.
 inline std::optional<Cells> cellsOf(const puzzle::Board& board) {
-    if (board.size() != 3) {
+    if (!puzzle::isThreeByThree(board)) {
         return std::nullopt;
     }
     Cells cells{};
     unsigned seen = 0;
     std::size_t at = 0;
     for (const puzzle::Row& row : board) {
-        if (row.size() != 3) {
-            return std::nullopt;
-        }
         for (const puzzle::Tile tile : row) {
             const std::int32_t value = tile.isLoch() ? 0 : tile.number();
             if (value < 0 || value > 8 || (tile.isLoch() != (value == 0)) ||
@@ -62,6 +59,12 @@ inline constexpr std::size_t tableBytes = count / 4;
 
 constexpr std::uint8_t tableEntry(const std::uint8_t* table, std::uint32_t rank) {
     return static_cast<std::uint8_t>((table[rank / 4] >> (2 * (rank % 4))) & 3U);
+}
+
+constexpr void setTableEntry(std::uint8_t* table, std::uint32_t rank, std::uint8_t entry) {
+    std::uint8_t& byte = table[rank / 4];
+    const unsigned shift = 2 * (rank % 4);
+    byte = static_cast<std::uint8_t>((byte & ~(3U << shift)) | (unsigned{entry} << shift));
 }
 
 }  // namespace solver::arrangement

@@ -33,14 +33,9 @@ int main(int argc, char** argv) {
     }
     namespace arr = solver::arrangement;
     std::vector<std::uint8_t> table(arr::tableBytes, 0xFF);  // every entry unreachable
-    const auto set = [&](std::uint32_t rank, unsigned value) {
-        std::uint8_t& byte = table[rank / 4];
-        const unsigned shift = 2 * (rank % 4);
-        byte = static_cast<std::uint8_t>((byte & ~(3U << shift)) | (value << shift));
-    };
 
     std::vector<puzzle::Board> frontier{puzzle::goalBoard};
-    set(arr::rank(cellsOrDie(puzzle::goalBoard)), 0);
+    arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard)), 0);
     std::size_t reached = 1;
     for (unsigned distance = 1; !frontier.empty(); ++distance) {
         std::vector<puzzle::Board> next;
@@ -52,7 +47,7 @@ int main(int argc, char** argv) {
                 }
                 const std::uint32_t rank = arr::rank(cellsOrDie(moved->board));
                 if (arr::tableEntry(table.data(), rank) == arr::unreachable) {
-                    set(rank, distance % 3);
+                    arr::setTableEntry(table.data(), rank, static_cast<std::uint8_t>(distance % 3));
                     ++reached;
                     next.push_back(std::move(moved->board));
                 }

@@ -8,37 +8,26 @@ std::optional<Word> move(Word word, puzzle::Direction direction) {
     return move(word, holeMask(word), direction);
 }
 
-namespace {
-
-bool isThreeByThree(const puzzle::Board& board) {
-    return board.size() == 3 && std::all_of(board.begin(), board.end(),
-                                            [](const puzzle::Row& row) { return row.size() == 3; });
-}
-
-}  // namespace
-
 std::optional<Coding> Coding::of(const puzzle::Board& board) {
-    if (!isThreeByThree(board)) {
+    if (!puzzle::isThreeByThree(board)) {
         return std::nullopt;
     }
     Coding coding;
+    for (const puzzle::Row& row : board) {
+        for (const puzzle::Tile tile : row) {
+            if (!coding.codeOf(tile)) {
+                coding.numbers_[static_cast<std::size_t>(coding.count_++)] = tile.number();
+            }
+        }
+    }
     std::array<int, cellCount + 1> multiplicity{};  // by code
     for (const puzzle::Row& row : board) {
         for (const puzzle::Tile tile : row) {
-            int code = 0;
-            if (!tile.isLoch()) {
-                const auto end = coding.numbers_.begin() + coding.count_;
-                const auto found = std::find(coding.numbers_.begin(), end, tile.number());
-                if (found == end) {
-                    coding.numbers_[static_cast<std::size_t>(coding.count_++)] = tile.number();
-                }
-                code = static_cast<int>(found - coding.numbers_.begin()) + 1;
-            }
-            ++multiplicity[static_cast<std::size_t>(code)];
+            ++multiplicity[*coding.codeOf(tile)];
         }
     }
     // 9! divided by the factorial of each multiplicity.
-    std::size_t arrangements = 362880;
+    std::size_t arrangements = rankCount;
     for (const int m : multiplicity) {
         for (int f = 2; f <= m; ++f) {
             arrangements /= static_cast<std::size_t>(f);
@@ -55,22 +44,31 @@ std::optional<Coding> Coding::of(const puzzle::Board& board) {
     return coding;
 }
 
+std::optional<unsigned> Coding::codeOf(puzzle::Tile tile) const {
+    if (tile.isLoch()) {
+        return 0;
+    }
+    const auto end = numbers_.begin() + count_;
+    const auto found = std::find(numbers_.begin(), end, tile.number());
+    if (found == end) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(found - numbers_.begin()) + 1;
+}
+
 std::optional<Word> Coding::pack(const puzzle::Board& board) const {
-    if (!isThreeByThree(board)) {
+    if (!puzzle::isThreeByThree(board)) {
         return std::nullopt;
     }
     Word word = 0;
     int cell = 0;
     for (const puzzle::Row& row : board) {
         for (const puzzle::Tile tile : row) {
-            if (!tile.isLoch()) {
-                const auto end = numbers_.begin() + count_;
-                const auto found = std::find(numbers_.begin(), end, tile.number());
-                if (found == end) {
-                    return std::nullopt;
-                }
-                word |= Word(found - numbers_.begin() + 1) << (4 * cell);
+            const std::optional<unsigned> code = codeOf(tile);
+            if (!code) {
+                return std::nullopt;
             }
+            word |= Word{*code} << (4 * cell);
             ++cell;
         }
     }

@@ -22,10 +22,6 @@ constexpr unsigned codeAt(Word word, int cell) {
     return static_cast<unsigned>(word >> (4 * cell)) & 0xFU;
 }
 
-// The moves in the order in which a board's successors are tried: L, U, R, D.
-inline constexpr std::array<puzzle::Direction, 4> moveOrder{
-    puzzle::Direction::L, puzzle::Direction::U, puzzle::Direction::R, puzzle::Direction::D};
-
 namespace detail {
 
 // Where each cell of a line of three comes from after a row shift: a cell of the line
@@ -180,6 +176,9 @@ class Coding {
     std::size_t arrangements() const { return arrangements_; }
 
   private:
+    // The code of a tile: 0 for the hole; nothing for a number not numbered.
+    std::optional<unsigned> codeOf(puzzle::Tile tile) const;
+
     std::array<std::int32_t, cellCount> numbers_{};  // the number of code k+1
     int count_ = 0;
     std::size_t arrangements_ = 0;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "puzzle/moves.hpp"
 #include "solver/packed_board.hpp"
 #include "solver/reach_graph.hpp"
 #include "solver/table_walk.hpp"
@@ -249,7 +250,7 @@ std::optional<SearchOutcome> searchPacked(const puzzle::Board& board) {
         // the board it was reached from, which has been met.
         const bool skipBack = oneHole && next != 0;
         const puzzle::Direction back = opposite(reachedBy[next]);
-        for (const puzzle::Direction direction : packed::moveOrder) {
+        for (const puzzle::Direction direction : puzzle::moveDirections) {
             if (skipBack && direction == back) {
                 continue;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "puzzle/moves.hpp"
 #include "solver/distance_table.hpp"
 
 namespace solver {
@@ -54,14 +55,11 @@ std::optional<Cells> moveHole(const Cells& cells, puzzle::Direction direction) {
 }
 
 bool isThreeByThreeWithOneHole(const puzzle::Board& board) {
-    if (board.size() != 3) {
+    if (!puzzle::isThreeByThree(board)) {
         return false;
     }
     std::size_t holes = 0;
     for (const puzzle::Row& row : board) {
-        if (row.size() != 3) {
-            return false;
-        }
         holes += static_cast<std::size_t>(
             std::count_if(row.begin(), row.end(), [](puzzle::Tile t) { return t.isLoch(); }));
     }
@@ -72,9 +70,6 @@ constexpr Cells goal{1, 2, 3, 4, 5, 6, 7, 8, 0};
 
 // No arrangement is farther from the goal than this.
 constexpr std::size_t longestPath = 31;
-
-constexpr std::array<puzzle::Direction, 4> moveOrder{puzzle::Direction::L, puzzle::Direction::U,
-                                                     puzzle::Direction::R, puzzle::Direction::D};
 
 }  // namespace
 
@@ -97,7 +92,7 @@ std::optional<SearchOutcome> solveByTable(const puzzle::Board& board) {
         // closer one is the distance minus one.
         const std::uint8_t closer = static_cast<std::uint8_t>((distance + 2) % 3);
         bool stepped = false;
-        for (const puzzle::Direction direction : moveOrder) {
+        for (const puzzle::Direction direction : puzzle::moveDirections) {
             const std::optional<Cells> next = moveHole(current, direction);
             if (next && distanceOf(*next) == closer) {
                 path.push_back(direction);

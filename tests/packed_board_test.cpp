@@ -62,15 +62,17 @@ TEST(PackedBoardTest, MovesMatchTheBoardMoves) {
         const Board board = randomThreeByThree(random);
         const Coding coding = *Coding::of(board);
         const Word word = *coding.pack(board);
-        for (std::size_t m = 0; m < moveOrder.size(); ++m) {
+        for (std::size_t m = 0; m < puzzle::moveDirections.size(); ++m) {
             const std::optional<puzzle::MoveResult> expected = moves[m](board);
-            const std::optional<Word> moved = move(word, moveOrder[m]);
+            const std::optional<Word> moved = move(word, puzzle::moveDirections[m]);
             ASSERT_EQ(moved.has_value(), expected.has_value())
-                << puzzle::directionName(moveOrder[m]) << " " << puzzle::boardString(board);
+                << puzzle::directionName(puzzle::moveDirections[m]) << " "
+                << puzzle::boardString(board);
             if (moved) {
-                EXPECT_EQ(expected->direction, moveOrder[m]);
+                EXPECT_EQ(expected->direction, puzzle::moveDirections[m]);
                 EXPECT_EQ(coding.unpack(*moved), expected->board)
-                    << puzzle::directionName(moveOrder[m]) << " " << puzzle::boardString(board);
+                    << puzzle::directionName(puzzle::moveDirections[m]) << " "
+                    << puzzle::boardString(board);
             }
         }
     }

@@ -37,6 +37,13 @@ std::string readAll(int fd) {
     }
 }
 
+// Waits for the child: its exit status, or 128 plus the signal that ended it.
+int exitStatus(pid_t pid) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Runs solve with the given argument vector; no first element at all when `name` is absent.
 Outcome run(const std::optional<std::string>& name, const std::vector<std::string>& arguments,
             Output output = Output::Pipe) {
@@ -83,9 +90,7 @@ Outcome run(const std::optional<std::string>& name, const std::vector<std::strin
     result.err = readAll(err[0]);
     ::close(out[0]);
     ::close(err[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = exitStatus(pid);
     return result;
 }
 
@@ -205,9 +210,7 @@ Outcome runWithMemoryLimit(const std::string& argument, rlim_t bytes) {
     Outcome result;
     result.err = readAll(err[0]);
     ::close(err[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = exitStatus(pid);
     return result;
 }
 

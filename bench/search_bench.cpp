@@ -1,10 +1,9 @@
-// Search time and memory for the hardest boards of three rows of three tiles.
+// Time and memory of the solver on the hardest boards and on boards of odd shapes.
 //
-// `search` times the breadth-first search itself (`searchPacked`), `answer` what the program
-// runs (`foldSolution` on a queue holding only the board, which answers one-hole boards from
-// the distance table) and `textbook` a plain breadth-first search over strings, for scale.
-// Each reports, as the counter `peak_MiB`, the most memory allocated at once during one run,
-// over what was held before it.
+// `answer` times what the program runs (`foldSolution` on a queue holding only the board),
+// `plain` the plain search over board values that every faster path is checked against, and
+// `textbook` a breadth-first search over strings, for scale. Each reports, as the counter
+// `peak_KiB`, the most memory allocated at once during one run, over what was held before it.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +15,8 @@
 #include <unordered_map>
 
 #include "puzzle/board.hpp"
-#include "solver/search.hpp"
+#include "solver/fold_solution.hpp"
+#include "solver/general_search.hpp"
 
 namespace {
 
@@ -82,19 +82,17 @@ void measure(benchmark::State& state, const Run& run) {
         run();
         peak = std::max(peak, peakBytes.load() - before);
     }
-    state.counters["peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-}
-
-void search(benchmark::State& state, const Board& board) {
-    measure(state, [&] { benchmark::DoNotOptimize(solver::searchPacked(board)); });
+    state.counters["peak_KiB"] = static_cast<double>(peak) / 1024.0;
 }
 
 void answer(benchmark::State& state, const Board& board) {
-    measure(state, [&] {
-        solver::SearchQueue queue;
-        queue.front.push_back(solver::SearchItem{solver::unfoldSpiel(board), solver::Steps{}});
-        benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
-    });
+    measure(state,
+            [&] { benchmark::DoNotOptimize(solver::foldSolution(solver::initialQueue(board))); });
+}
+
+void plain(benchmark::State& state, const Board& board) {
+    measure(state,
+            [&] { benchmark::DoNotOptimize(solver::searchGeneral(solver::initialQueue(board))); });
 }
 
 // Breadth-first search over boards written as nine-character strings, with a map from each
@@ -149,21 +147,46 @@ const Board twoHoles{{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(8), Loch}}
 const Board twoHolesApart{{Loch, I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
 const Board repeated{{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
 
+// Odd shapes around a 31-move board.
+Board withRows(Board board, std::size_t at, std::size_t count, const puzzle::Row& row) {
+    board.insert(board.begin() + static_cast<std::ptrdiff_t>(at), count, row);
+    return board;
+}
+const Board emptyRowBetween = withRows(moves31a, 1, 1, {});
+const Board manyEmptyRows = withRows(moves31a, 3, 43000, {});
+const Board longFirstRow = [] {
+    Board board = moves31a;
+    board[0].insert(board[0].end(), 32700, I(9));
+    return board;
+}();
+const Board oneTileRows = withRows(moves31a, 3, 21800, {I(9)});
+const Board rowsOfThree = withRows(moves31a, 3, 8000, {I(9), I(9), I(9)});
+const Board twoHolesLongRow = [] {
+    Board board{{I(1), Loch, I(2), I(3)}, {Loch, I(4), I(5)}, {I(6), I(7), I(8)}, {I(9)}};
+    board[0].insert(board[0].end(), 4000, I(0));
+    return board;
+}();
+
 BENCHMARK_CAPTURE(textbook, moves31a, moves31a)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(textbook, unsolvable, unsolvable)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(search, moves31a, moves31a)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, moves31b, moves31b)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, moves20, moves20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, unsolvable, unsolvable)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, two_holes, twoHoles)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, two_holes_apart, twoHolesApart)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(search, repeated_number, repeated)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain, moves31a, moves31a)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain, two_holes, twoHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain, empty_row_between, emptyRowBetween)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(answer, moves31a, moves31a)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(answer, moves31b, moves31b)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, moves20, moves20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(answer, unsolvable, unsolvable)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(answer, two_holes, twoHoles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, two_holes_apart, twoHolesApart)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, repeated_number, repeated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, empty_row_between, emptyRowBetween)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, empty_rows_43000, manyEmptyRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, first_row_32700_more, longFirstRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, one_tile_rows_21800, oneTileRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, rows_of_three_8000, rowsOfThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, two_holes_long_row, twoHolesLongRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

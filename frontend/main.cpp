@@ -12,10 +12,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "frontend/board_reader.hpp"
 #include "frontend/result_output.hpp"
-#include "solver/search.hpp"
+#include "solver/fold_solution.hpp"
 
 namespace {
 
@@ -50,14 +51,13 @@ int run(std::string_view program, int argc, char** argv) {
     if (!board) {
         return report(program, frontend::unreadableBoardText);
     }
-    solver::SearchQueue queue;
-    queue.front.push_back(
-        solver::SearchItem{solver::unfoldSpiel(std::move(*board)), solver::Steps{}});
-    const solver::SearchOutcome outcome = solver::foldSolution(std::move(queue));
-    if (outcome.failure) {
-        return report(program, solver::failureText(*outcome.failure));
+    // The queue holds the root of the board's game tree, unfoldSpiel's node, with no steps.
+    const solver::SearchOutcome outcome =
+        solver::foldSolution(solver::initialQueue(std::move(*board)));
+    if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
+        return report(program, solver::failureText(*failure));
     }
-    const std::string line = frontend::resultLine(outcome.path);
+    const std::string line = frontend::resultLine(std::get<solver::MovePath>(outcome));
     // A result line that cannot be written in full is a failure, not a success.
     if (!writeAll(STDOUT_FILENO, line) || ::close(STDOUT_FILENO) != 0) {
         const std::string reason = std::strerror(errno);
@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
     try {
         return run(program, argc, argv);
     } catch (const std::bad_alloc&) {
-        return report(program, solver::failureText(solver::SearchFailureKind::OutOfMemory));
+        return report(program, solver::failureText(solver::SearchFailure::OutOfMemory));
     }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "solver/search_queue.hpp"
+#include "solver/outcome.hpp"
 
 namespace frontend {
 

@@ -8,51 +8,28 @@ namespace puzzle {
 
 namespace {
 
-// The three tiles of a row of three; nothing for a row of any other length, which no shift
-// changes or refuses.
-std::optional<std::array<Tile, 3>> threeTiles(const Row& row) {
+// A row shift: rows of three go through the clauses, rows of any other length come back
+// unchanged.
+std::optional<Row> shiftRow(const Row& row, std::optional<std::array<Tile, 3>> (*clauses)(
+                                                const std::array<Tile, 3>&, const Tile&)) {
     if (row.size() != 3) {
+        return row;
+    }
+    const std::optional<std::array<Tile, 3>> shifted = clauses({row[0], row[1], row[2]}, Loch);
+    if (!shifted) {
         return std::nullopt;
     }
-    return std::array<Tile, 3>{row[0], row[1], row[2]};
+    return Row(shifted->begin(), shifted->end());
 }
 
 }  // namespace
 
 std::optional<Row> shiftHoleRight(const Row& row) {
-    const std::optional<std::array<Tile, 3>> tiles = threeTiles(row);
-    if (!tiles) {
-        return row;
-    }
-    const auto [a, b, c] = *tiles;
-    if (c.isLoch()) {
-        return std::nullopt;
-    }
-    if (b.isLoch()) {
-        return Row{a, c, Loch};
-    }
-    if (a.isLoch()) {
-        return Row{b, Loch, c};
-    }
-    return row;
+    return shiftRow(row, shiftThreeRight<Tile>);
 }
 
 std::optional<Row> shiftHoleLeft(const Row& row) {
-    const std::optional<std::array<Tile, 3>> tiles = threeTiles(row);
-    if (!tiles) {
-        return row;
-    }
-    const auto [a, b, c] = *tiles;
-    if (c.isLoch()) {
-        return Row{a, Loch, b};
-    }
-    if (b.isLoch()) {
-        return Row{Loch, a, c};
-    }
-    if (a.isLoch()) {
-        return std::nullopt;
-    }
-    return row;
+    return shiftRow(row, shiftThreeLeft<Tile>);
 }
 
 std::optional<Board> shiftEveryRow(RowShift shift, const Board& board) {

@@ -1,52 +1,55 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "puzzle/board.hpp"
+#include "puzzle/direction.hpp"
 
 namespace solver::arrangement {
 
-// An arrangement of the hole (0) and the tiles 1 to 8 each once on the nine cells of a
-// board of three rows of three, in reading order.
+// An arrangement of the hole (0) and the tiles 1 to 8 each once on the nine cells of three
+// rows of three, in reading order: the encoding of the boards that can reach the goal, for
+// the distance table and the walk over it.
 using Cells = std::array<std::uint8_t, 9>;
 
 // The number of arrangements, 9!; their ranks are 0 to count - 1.
 inline constexpr std::uint32_t count = 362880;
 
-// The cells of a board, when it is three rows of three with the hole and 1 to 8 each once.
-inline std::optional<Cells> cellsOf(const puzzle::Board& board) {
-    if (!puzzle::isThreeByThree(board)) {
-        return std::nullopt;
-    }
-    Cells cells{};
-    unsigned seen = 0;
-    std::size_t at = 0;
-    for (const puzzle::Row& row : board) {
-        for (const puzzle::Tile tile : row) {
-            const std::int32_t value = tile.isLoch() ? 0 : tile.number();
-            if (value < 0 || value > 8 || (tile.isLoch() != (value == 0)) ||
-                (seen & (1U << value)) != 0) {
-                return std::nullopt;
-            }
-            seen |= 1U << value;
-            cells[at++] = static_cast<std::uint8_t>(value);
-        }
-    }
-    return cells;
-}
+// The goal board's arrangement.
+inline constexpr Cells goal{1, 2, 3, 4, 5, 6, 7, 8, 0};
+
+// The arrangement of a board whose non-empty rows are three rows of three that hold the hole
+// and the tiles 1 to 8 once each; nothing for any other board. Only such boards can reach
+// the goal: moves only rearrange tiles, so the tiles must be the goal's; and since every
+// vertical move leaves the non-empty rows sorted longest first, never to change shape
+// again, while horizontal moves keep every row's length, the goal's shape can only come
+// from non-empty rows that are three of three. Empty rows stay until the first vertical
+// move drops them.
+std::optional<Cells> cellsOf(const puzzle::Board& board);
+
+// The cell that holds the hole.
+std::size_t holeOf(const Cells& cells);
+
+// The ordinary sliding move: the hole swaps with its neighbour in the direction; nothing at
+// the edge of the board. On three rows of three with one hole this is exactly the board
+// move of that direction.
+std::optional<Cells> slide(const Cells& cells, puzzle::Direction direction);
 
 // The place of the arrangement in the lexicographic order of all arrangements.
 constexpr std::uint32_t rank(const Cells& cells) {
     constexpr std::array<std::uint32_t, 9> factorial{40320, 5040, 720, 120, 24, 6, 2, 1, 1};
+    unsigned unused = 0x1FFU;  // bit v: the value v is not placed yet
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        std::uint32_t smallerLater = 0;
-        for (std::size_t j = i + 1; j < cells.size(); ++j) {
-            smallerLater += cells[j] < cells[i] ? 1U : 0U;
-        }
-        rank += smallerLater * factorial[i];
+        const unsigned value = cells[i];
+        // The values smaller than this one that come later.
+        rank +=
+            static_cast<std::uint32_t>(std::popcount(unused & ((1U << value) - 1U))) * factorial[i];
+        unused &= ~(1U << value);
     }
     return rank;
 }

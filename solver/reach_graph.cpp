@@ -3,12 +3,9 @@
 namespace solver {
 
 bool ReachGraph::hasCycle() const {
-    if (cycle_) {
-        return true;
-    }
     // Kahn's algorithm: repeatedly remove boards that no remaining edge enters. Boards left
     // over lie on or behind a cycle.
-    const std::size_t count = parent_.size();
+    const std::size_t count = boards_;
     std::vector<std::uint32_t> start(count + 1, 0);
     std::vector<std::uint32_t> incoming(count, 0);
     for (const auto& [from, to] : edges_) {

@@ -1,6 +1,7 @@
 #include "solver/search_queue.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace solver {
 
@@ -33,18 +34,27 @@ std::optional<std::pair<SearchItem, SearchQueue>> popQueue(SearchQueue queue) {
         if (queue.back.empty()) {
             return std::nullopt;
         }
-        std::move(queue.back.rbegin(), queue.back.rend(), std::back_inserter(queue.front));
-        queue.back.clear();
+        // `back` holds the oldest item first in the vector; reversed, the oldest item is at
+        // the end, which is the head of `front`.
+        std::reverse(queue.back.begin(), queue.back.end());
+        std::swap(queue.front, queue.back);
+        assert(queue.back.empty());
     }
-    SearchItem next = std::move(queue.front.front());
-    queue.front.pop_front();
+    SearchItem next = std::move(queue.front.back());
+    queue.front.pop_back();
     return std::make_pair(std::move(next), std::move(queue));
 }
 
-SearchQueue pushAll(SearchQueue queue, std::vector<SearchItem> items) {
+SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items) {
     for (SearchItem& item : items) {
-        queue.back.push_front(std::move(item));
+        queue.back.push_back(std::move(item));
     }
+    return queue;
+}
+
+SearchQueue initialQueue(puzzle::Board board) {
+    SearchQueue queue;
+    queue.front.push_back(SearchItem{unfoldSpiel(std::move(board)), Steps{}});
     return queue;
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "puzzle/direction.hpp"
 #include "solver/game_tree.hpp"
+#include "solver/outcome.hpp"
 
 namespace solver {
-
-// The moves from a board to the goal, first move first.
-using MovePath = std::vector<puzzle::Direction>;
 
 // The moves that lead from the root to a node, most recent first. A persistent list:
 // `push` makes one new cell linked to the existing ones, which siblings and their
@@ -34,6 +32,8 @@ class Steps {
         Cell(puzzle::Direction d, std::shared_ptr<Cell> r) : direction(d), rest(std::move(r)) {}
         Cell(const Cell&) = delete;
         Cell& operator=(const Cell&) = delete;
+        Cell(Cell&&) = delete;
+        Cell& operator=(Cell&&) = delete;
         ~Cell();
 
         puzzle::Direction direction;
@@ -49,19 +49,26 @@ struct SearchItem {
     Steps steps;
 };
 
-// The first-in, first-out queue of the search. In queue order its items are those of
-// `front` followed by those of `back` in reverse: `front` holds the next item first and
-// `back` the most recently added item first.
+// The first-in, first-out queue of the search: in queue order its items are those of `front`
+// followed by those of `back` in reverse. Both sequences keep their head at the END of the
+// vector, where taking and adding cost nothing and moving the queue allocates nothing:
+// `front.back()` is the next item to be taken, `back.back()` the most recently added one.
 struct SearchQueue {
-    std::deque<SearchItem> front;
-    std::deque<SearchItem> back;
+    std::vector<SearchItem> front;
+    std::vector<SearchItem> back;
+
+    std::size_t size() const { return front.size() + back.size(); }
 };
 
 // The next item and the queue that remains without it, or nothing when the queue is empty.
 // `back` is reversed into `front` only when `front` has run empty.
 std::optional<std::pair<SearchItem, SearchQueue>> popQueue(SearchQueue queue);
 
-// The queue with the items added at its end, in the order given.
-SearchQueue pushAll(SearchQueue queue, std::vector<SearchItem> items);
+// The queue with the items added at its end, in the order given. The items are moved into
+// the queue, which lets the caller reuse the buffer that held them.
+SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
+
+// A queue holding one item: the root of the board's game tree with no steps.
+SearchQueue initialQueue(puzzle::Board board);
 
 }  // namespace solver

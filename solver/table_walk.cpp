@@ -1,7 +1,10 @@
 #include "solver/table_walk.hpp"
 
 #include <algorithm>
-#include <utility>
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <limits>
 
 #include "puzzle/moves.hpp"
 #include "solver/distance_table.hpp"
@@ -11,102 +14,124 @@ namespace solver {
 namespace {
 
 using arrangement::Cells;
+using puzzle::Direction;
 
 std::uint8_t distanceOf(const Cells& cells) {
     return arrangement::tableEntry(arrangement::distanceTable.data(), arrangement::rank(cells));
 }
 
-// The arrangement after moving the hole one cell, or nothing at the edge of the board.
-std::optional<Cells> moveHole(const Cells& cells, puzzle::Direction direction) {
-    const auto hole =
-        static_cast<std::size_t>(std::find(cells.begin(), cells.end(), 0) - cells.begin());
-    const std::size_t row = hole / 3;
-    const std::size_t column = hole % 3;
-    std::size_t to = hole;
-    switch (direction) {
-        case puzzle::Direction::L:
-            if (column == 0) {
-                return std::nullopt;
-            }
-            to = hole - 1;
-            break;
-        case puzzle::Direction::U:
-            if (row == 0) {
-                return std::nullopt;
-            }
-            to = hole - 3;
-            break;
-        case puzzle::Direction::R:
-            if (column == 2) {
-                return std::nullopt;
-            }
-            to = hole + 1;
-            break;
-        case puzzle::Direction::D:
-            if (row == 2) {
-                return std::nullopt;
-            }
-            to = hole + 3;
-            break;
-    }
-    Cells moved = cells;
-    std::swap(moved[hole], moved[to]);
-    return moved;
-}
-
-bool isThreeByThreeWithOneHole(const puzzle::Board& board) {
-    if (!puzzle::isThreeByThree(board)) {
-        return false;
-    }
-    std::size_t holes = 0;
-    for (const puzzle::Row& row : board) {
-        holes += static_cast<std::size_t>(
-            std::count_if(row.begin(), row.end(), [](puzzle::Tile t) { return t.isLoch(); }));
-    }
-    return holes == 1;
-}
-
-constexpr Cells goal{1, 2, 3, 4, 5, 6, 7, 8, 0};
-
 // No arrangement is farther from the goal than this.
 constexpr std::size_t longestPath = 31;
 
-}  // namespace
-
-std::optional<SearchOutcome> solveByTable(const puzzle::Board& board) {
-    if (!isThreeByThreeWithOneHole(board)) {
-        return std::nullopt;
-    }
-    const std::optional<Cells> start = arrangement::cellsOf(board);
-    if (!start || distanceOf(*start) == arrangement::unreachable) {
-        return SearchOutcome{SearchFailureKind::NoSolution, {}};
-    }
-    Cells current = *start;
+// Walks from a solvable arrangement to the goal, taking at each step the first move in the
+// order L, U, R, D that comes one step closer; appends the moves to `path` when it is given.
+// Gives the number of moves, the arrangement's distance to the goal.
+//
+// Neighbouring arrangements lie exactly one move apart in distance: by no more, since one is
+// a move from the other, and not equally far, since every move changes the parity of the
+// hole's row plus column and with it the parity of the distance. So modulo 3 the closer
+// neighbours are those at the distance minus one, and the first of them begins the first
+// shortest path.
+std::size_t walk(Cells current, MovePath* path) {
     std::uint8_t distance = distanceOf(current);
-    MovePath path;
-    while (current != goal) {
-        if (path.size() == longestPath) {
-            return std::nullopt;  // a table that does not fit the moves; leave it to the search
+    assert(distance != arrangement::unreachable);
+    std::size_t steps = 0;
+    while (current != arrangement::goal && steps < longestPath) {
+        const auto closer = static_cast<std::uint8_t>((distance + 2) % 3);
+        const auto* const step = std::find_if(
+            puzzle::moveDirections.begin(), puzzle::moveDirections.end(), [&](Direction direction) {
+                const std::optional<Cells> next = arrangement::slide(current, direction);
+                return next && distanceOf(*next) == closer;
+            });
+        assert(step != puzzle::moveDirections.end() &&
+               "a solvable arrangement has a closer neighbour");
+        if (path != nullptr) {
+            path->push_back(*step);
         }
-        // Neighbours lie one step closer or one step farther, never as far: modulo 3 the
-        // closer one is the distance minus one.
-        const std::uint8_t closer = static_cast<std::uint8_t>((distance + 2) % 3);
-        bool stepped = false;
-        for (const puzzle::Direction direction : puzzle::moveDirections) {
-            const std::optional<Cells> next = moveHole(current, direction);
-            if (next && distanceOf(*next) == closer) {
-                path.push_back(direction);
-                current = *next;
-                distance = closer;
-                stepped = true;
-                break;
+        current = *arrangement::slide(current, *step);
+        distance = closer;
+        ++steps;
+    }
+    assert(current == arrangement::goal && "no arrangement is more than 31 moves away");
+    return steps;
+}
+
+// The first shortest path of three rows among empty rows, which must hold a vertical move.
+// Before it, only horizontal moves are made, and they only slide the hole along its row; so
+// the path slides the hole to some column of its row, moves it up or down, and then follows
+// the arrangement's own first shortest path. The distances below compare every such choice;
+// the walk takes, at each step, the first move in the order L, U, R, D that keeps to a
+// shortest one.
+MovePath walkAmongEmptyRows(const Cells& start) {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max() / 2;
+    const std::size_t column = arrangement::holeOf(start) % 3;
+
+    // The arrangement with the hole slid to each column of its row.
+    std::array<Cells, 3> along{};
+    along[column] = start;
+    for (std::size_t c = column; c > 0; --c) {
+        along[c - 1] = *arrangement::slide(along[c], Direction::L);
+    }
+    for (std::size_t c = column; c < 2; ++c) {
+        along[c + 1] = *arrangement::slide(along[c], Direction::R);
+    }
+    // From each column: the distance to the goal through moving up or down first.
+    std::array<std::array<std::size_t, 2>, 3> through{};
+    constexpr std::array<Direction, 2> vertical{Direction::U, Direction::D};
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t v = 0; v < 2; ++v) {
+            const std::optional<Cells> moved = arrangement::slide(along[c], vertical[v]);
+            through[c][v] = moved ? 1 + walk(*moved, nullptr) : none;
+        }
+    }
+    // From each column: the distance to the goal with the empty rows still there.
+    std::array<std::size_t, 3> before{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        before[c] = none;
+        for (std::size_t to = 0; to < 3; ++to) {
+            const std::size_t slides = c > to ? c - to : to - c;
+            for (std::size_t v = 0; v < 2; ++v) {
+                before[c] = std::min(before[c], slides + through[to][v]);
             }
         }
-        if (!stepped) {
-            return std::nullopt;
+    }
+
+    MovePath path;
+    std::size_t c = column;
+    for (;;) {
+        const std::size_t distance = before[c];
+        assert(distance < none);
+        if (c > 0 && before[c - 1] + 1 == distance) {
+            path.push_back(Direction::L);
+            --c;
+        } else if (through[c][0] == distance) {
+            path.push_back(Direction::U);
+            walk(*arrangement::slide(along[c], Direction::U), &path);
+            return path;
+        } else if (c < 2 && before[c + 1] + 1 == distance) {
+            path.push_back(Direction::R);
+            ++c;
+        } else {
+            assert(through[c][1] == distance);
+            path.push_back(Direction::D);
+            walk(*arrangement::slide(along[c], Direction::D), &path);
+            return path;
         }
     }
-    return SearchOutcome{std::nullopt, std::move(path)};
+}
+
+}  // namespace
+
+SearchOutcome solveByTable(const Cells& start, bool amongEmptyRows) {
+    if (distanceOf(start) == arrangement::unreachable) {
+        return SearchFailure::NoSolution;
+    }
+    if (amongEmptyRows) {
+        return walkAmongEmptyRows(start);
+    }
+    MovePath path;
+    walk(start, &path);
+    return path;
 }
 
 }  // namespace solver

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <optional>
-
-#include "puzzle/board.hpp"
-#include "solver/search.hpp"
+#include "solver/arrangement.hpp"
+#include "solver/outcome.hpp"
 
 namespace solver {
 
-// The answer for a board of three rows of three tiles with exactly one hole, from the
-// table of distances to the goal; nothing for any other board.
+// The answer for a board that can reach the goal's shape and tiles (see `arrangement::cellsOf`),
+// from the distance table: the first, in the order L, U, R, D, of its shortest paths to the
+// goal, as the breadth-first search finds it; or no solution when its arrangement cannot be
+// sorted, since its single hole can always move back and the game tree is infinite.
 //
-// With the tiles 1 to 8 each once and a solvable arrangement, the path walks from the
-// board taking at each step the first move, in the order L, U, R, D, that leads one step
-// closer to the goal: the first of the shortest paths in that order, as the breadth-first
-// search finds it. Any other such board cannot reach the goal, and its single hole can
-// always move back, so it has no solution.
-std::optional<SearchOutcome> solveByTable(const puzzle::Board& board);
+// `amongEmptyRows` tells that the board's three rows stand among empty rows. Such a board
+// moves like its arrangement, but it is not the goal before a vertical move has dropped the
+// empty rows: its answer is the first shortest path that holds a vertical move.
+SearchOutcome solveByTable(const arrangement::Cells& start, bool amongEmptyRows);
 
 }  // namespace solver

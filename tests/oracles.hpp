@@ -1,18 +1,24 @@
 #pragma once
 
-// Plain references for the tests: an independent breadth-first pass over arrangements, and
-// applying a path with the board moves.
+// Plain references for the tests: the literal walk of the game tree, an independent
+// breadth-first pass over arrangements, applying a path with the board moves, and generated
+// boards of every shape.
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "puzzle/moves.hpp"
+#include "solver/game_tree.hpp"
+#include "solver/outcome.hpp"
 #include "solver/search_queue.hpp"
+#include "tests/support.hpp"
 
 namespace solver {
 
@@ -75,5 +81,100 @@ inline puzzle::Board applyPath(puzzle::Board board, const MovePath& path) {
     }
     return board;
 }
+
+inline std::string outcomeString(const SearchOutcome& outcome) {
+    if (const auto* path = std::get_if<MovePath>(&outcome)) {
+        return pathString(*path);
+    }
+    return std::string(failureText(std::get<SearchFailure>(outcome)));
+}
+
+// The literal tree walk: every move sequence in breadth-first order, no board remembered,
+// each node examined when it is taken. Stops after `budget` nodes.
+struct WalkResult {
+    enum Kind { Found, Exhausted, OverBudget } kind;
+    MovePath path;
+    std::size_t examined = 0;
+    std::size_t left = 0;
+    std::size_t depth = 0;  // of the last node examined
+};
+
+inline WalkResult referenceWalk(const puzzle::Board& board, std::size_t budget) {
+    SearchQueue queue = initialQueue(board);
+    std::size_t examined = 0;
+    std::vector<SearchItem> children;
+    for (;;) {
+        auto popped = popQueue(std::move(queue));
+        if (!popped) {
+            return {WalkResult::Exhausted, {}, examined, 0};
+        }
+        SearchItem item = std::move(popped->first);
+        queue = std::move(popped->second);
+        if (examined == budget) {
+            return {WalkResult::OverBudget, {}, examined, 0, item.steps.path().size()};
+        }
+        ++examined;
+        Examined node = examine(item.node);
+        if (std::holds_alternative<Done>(node)) {
+            return {WalkResult::Found, item.steps.path(), examined, queue.size()};
+        }
+        children.clear();
+        for (auto& [direction, child] : std::get<N>(node).children) {
+            children.push_back(SearchItem{std::move(child), item.steps.push(direction)});
+        }
+        queue = pushAll(std::move(queue), children);
+    }
+}
+
+// Generated boards for the cross-checks.
+class BoardMaker {
+  public:
+    explicit BoardMaker(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    // A random walk of the hole from the goal, with the real moves.
+    puzzle::Board walkFromGoal(int moves) {
+        puzzle::Board board = puzzle::goalBoard;
+        for (int i = 0; i < moves; ++i) {
+            std::vector<puzzle::Board> next;
+            for (const puzzle::HoleMove move : puzzle::allMoves) {
+                if (auto result = move(board)) {
+                    next.push_back(std::move(result->board));
+                }
+            }
+            board = next[static_cast<std::size_t>(below(static_cast<int>(next.size())))];
+        }
+        return board;
+    }
+
+    // A board of the given shape; each cell is a hole with the given odds, else a number
+    // from `lowest` to `lowest + numbers - 1`.
+    puzzle::Board fill(const std::vector<std::size_t>& shape, int holePercent, int numbers,
+                       int lowest = 1) {
+        puzzle::Board board;
+        for (const std::size_t length : shape) {
+            puzzle::Row row;
+            for (std::size_t i = 0; i < length; ++i) {
+                row.push_back(below(100) < holePercent ? puzzle::Loch
+                                                       : puzzle::I(lowest + below(numbers)));
+            }
+            board.push_back(std::move(row));
+        }
+        return board;
+    }
+
+    // Up to `rows` rows of up to `longest` tiles each.
+    std::vector<std::size_t> shape(int rows = 4, int longest = 5) {
+        std::vector<std::size_t> lengths(static_cast<std::size_t>(below(rows + 1)));
+        for (std::size_t& length : lengths) {
+            length = static_cast<std::size_t>(below(longest + 1));
+        }
+        return lengths;
+    }
+
+  private:
+    std::mt19937 random_;
+};
 
 }  // namespace solver

@@ -29,17 +29,19 @@ TEST(SearchQueueTest, EmptyQueueGivesNothing) {
 }
 
 TEST(SearchQueueTest, FrontThenBackOldestFirst) {
+    // Both sequences keep their head at the end of the vector: `front` its next item,
+    // `back` its most recently added one.
     SearchQueue queue;
-    queue.front.push_back(item(1));
     queue.front.push_back(item(2));
-    queue.back.push_back(item(4));  // `back` holds the most recent first
+    queue.front.push_back(item(1));
     queue.back.push_back(item(3));
+    queue.back.push_back(item(4));
     EXPECT_EQ(drain(std::move(queue)), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(SearchQueueTest, BackOnlyIsServedOldestFirst) {
     SearchQueue queue;
-    for (int tag : {3, 2, 1}) {
+    for (int tag : {1, 2, 3}) {
         queue.back.push_back(item(tag));
     }
     auto popped = popQueue(std::move(queue));
@@ -55,14 +57,37 @@ TEST(SearchQueueTest, PushAllAppendsInOrderBehindEverything) {
     std::vector<SearchItem> first;
     first.push_back(item(2));
     first.push_back(item(3));
-    queue = pushAll(std::move(queue), std::move(first));
+    queue = pushAll(std::move(queue), first);
     queue = pushAll(std::move(queue), {});
     auto popped = popQueue(std::move(queue));
     ASSERT_TRUE(popped.has_value());
     std::vector<SearchItem> second;
     second.push_back(item(4));
-    queue = pushAll(std::move(popped->second), std::move(second));
+    queue = pushAll(std::move(popped->second), second);
     EXPECT_EQ(drain(std::move(queue)), (std::vector<int>{2, 3, 4}));
+}
+
+TEST(SearchQueueTest, TakingAndAddingKeepTheQueuesBuffers) {
+    // Moving the queue in and out of popQueue and pushAll hands its buffers on; once they
+    // have grown, a search step allocates nothing for the queue.
+    SearchQueue queue;
+    queue.back.reserve(8);
+    queue.front.reserve(8);
+    for (int tag = 0; tag < 4; ++tag) {
+        queue.back.push_back(item(tag));
+    }
+    const SearchItem* const buffers[] = {queue.front.data(), queue.back.data()};
+    for (int step = 0; step < 4; ++step) {
+        auto popped = popQueue(std::move(queue));
+        ASSERT_TRUE(popped.has_value());
+        std::vector<SearchItem> child;
+        child.push_back(item(10 + step));
+        queue = pushAll(std::move(popped->second), child);
+        for (const std::vector<SearchItem>* side : {&queue.front, &queue.back}) {
+            EXPECT_TRUE(side->empty() || side->data() == buffers[0] || side->data() == buffers[1]);
+        }
+    }
+    EXPECT_EQ(drain(std::move(queue)), (std::vector<int>{10, 11, 12, 13}));
 }
 
 TEST(StepsTest, PathIsFirstMoveFirstAndSharedByChildren) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
+#include <variant>
 
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
@@ -10,24 +11,68 @@
 namespace solver {
 namespace {
 
+using arrangement::Cells;
 using puzzle::Board;
-using puzzle::I;
-using puzzle::Loch;
+using puzzle::Direction;
 
 const Distances& distances() {
     static const Distances all = distancesFromGoal();
     return all;
 }
 
-TEST(TableWalkTest, EverySolvableArrangementGetsAShortestPathToTheGoal) {
+Cells cellsOf(const Arrangement& arrangement) {
+    Cells cells{};
+    std::copy(arrangement.begin(), arrangement.end(), cells.begin());
+    return cells;
+}
+
+// The arrangement after a sliding move: the hole swaps with its neighbour in the direction.
+std::optional<Arrangement> slid(const Arrangement& cells, Direction direction) {
+    const auto hole = static_cast<int>(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+    const int row = hole / 3;
+    const int column = hole % 3;
+    const int to = direction == Direction::L   ? (column > 0 ? hole - 1 : -1)
+                   : direction == Direction::R ? (column < 2 ? hole + 1 : -1)
+                   : direction == Direction::U ? (row > 0 ? hole - 3 : -1)
+                                               : (row < 2 ? hole + 3 : -1);
+    if (to < 0) {
+        return std::nullopt;
+    }
+    Arrangement after = cells;
+    std::swap(after[static_cast<std::size_t>(hole)], after[static_cast<std::size_t>(to)]);
+    return after;
+}
+
+// Checks that the path is the first shortest one, given the distance to the goal of every
+// state: each move is the first, in the order L, U, R, D, that leads one step closer.
+template <typename State, typename Next, typename Distance>
+void expectFirstShortest(State state, const MovePath& path, Next next, Distance distance,
+                         const std::string& board) {
+    ASSERT_EQ(path.size(), distance(state)) << board;
+    for (const Direction taken : path) {
+        const std::size_t closer = distance(state) - 1;
+        const auto first = std::find_if(puzzle::moveDirections.begin(),
+                                        puzzle::moveDirections.end(), [&](Direction d) {
+                                            const std::optional<State> moved = next(state, d);
+                                            return moved && distance(*moved) == closer;
+                                        });
+        ASSERT_NE(first, puzzle::moveDirections.end()) << board;
+        ASSERT_EQ(*first, taken) << board << " " << pathString(path);
+        state = *next(state, taken);
+    }
+}
+
+TEST(TableWalkTest, EverySolvableArrangementGetsTheFirstShortestPath) {
     ASSERT_EQ(distances().size(), 181440U);
-    for (const auto& [cells, distance] : distances()) {
-        const Board board = boardOf(cells);
-        const std::optional<SearchOutcome> outcome = solveByTable(board);
-        ASSERT_TRUE(outcome.has_value()) << puzzle::boardString(board);
-        ASSERT_FALSE(outcome->failure.has_value()) << puzzle::boardString(board);
-        ASSERT_EQ(static_cast<int>(outcome->path.size()), distance) << puzzle::boardString(board);
-        ASSERT_TRUE(puzzle::isGoal(applyPath(board, outcome->path))) << puzzle::boardString(board);
+    const auto distance = [](const Arrangement& cells) {
+        return static_cast<std::size_t>(distances().at(cells));
+    };
+    for (const auto& [cells, length] : distances()) {
+        const SearchOutcome outcome = solveByTable(cellsOf(cells), false);
+        const auto* path = std::get_if<MovePath>(&outcome);
+        ASSERT_NE(path, nullptr) << puzzle::boardString(boardOf(cells));
+        expectFirstShortest(cells, *path, slid, distance, puzzle::boardString(boardOf(cells)));
+        ASSERT_TRUE(puzzle::isGoal(applyPath(boardOf(cells), *path)));
     }
 }
 
@@ -49,10 +94,11 @@ TEST(TableWalkTest, EveryUnsolvableArrangementHasNoSolution) {
     do {
         if (!solvableByParity(cells)) {
             ++unsolvable;
-            const std::optional<SearchOutcome> outcome = solveByTable(boardOf(cells));
-            ASSERT_TRUE(outcome.has_value());
-            ASSERT_EQ(outcome->failure, SearchFailureKind::NoSolution)
-                << puzzle::boardString(boardOf(cells));
+            for (const bool amongEmptyRows : {false, true}) {
+                ASSERT_EQ(solveByTable(cellsOf(cells), amongEmptyRows),
+                          SearchOutcome{SearchFailure::NoSolution})
+                    << puzzle::boardString(boardOf(cells));
+            }
         } else {
             ASSERT_TRUE(distances().count(cells) == 1);
         }
@@ -60,65 +106,76 @@ TEST(TableWalkTest, EveryUnsolvableArrangementHasNoSolution) {
     EXPECT_EQ(unsolvable, 181440U);
 }
 
-TEST(TableWalkTest, OneHoleBoardsWithOtherNumbersHaveNoSolution) {
-    const Board cases[] = {
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(9), Loch}},
-        {{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
-        {{I(0), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
-        {{I(-1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
-        {{I(2147483647), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
-        {{I(5), I(5), I(5)}, {I(5), I(5), I(5)}, {I(5), I(5), Loch}},
-    };
-    for (const Board& board : cases) {
-        EXPECT_EQ(solveByTable(board), (SearchOutcome{SearchFailureKind::NoSolution, {}}))
-            << puzzle::boardString(board);
-        EXPECT_EQ(searchPacked(board), (SearchOutcome{SearchFailureKind::NoSolution, {}}))
-            << puzzle::boardString(board);
-    }
-}
+// A state of three rows among empty rows: the arrangement, and whether a vertical move has
+// dropped the empty rows.
+struct RowsState {
+    Arrangement cells;
+    bool dropped;
+};
 
-TEST(TableWalkTest, OtherBoardsAreLeftToTheSearch) {
-    const Board cases[] = {
-        {},
-        {{}, {I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}, {}},
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(9)}},
-        {{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(8), Loch}},
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch, I(9)}},
-        {{I(1), I(2)}, {I(3), Loch}},
-    };
-    for (const Board& board : cases) {
-        EXPECT_EQ(solveByTable(board), std::nullopt) << puzzle::boardString(board);
-    }
-}
-
-// The walk against the breadth-first search on a shard of the solvable arrangements.
-class TableWalkAgreesWithSearch : public testing::TestWithParam<int> {};
-
-TEST_P(TableWalkAgreesWithSearch, OnASampleOfArrangements) {
-    std::vector<Board> boards;
-    if (GetParam() == 0) {
-        boards = {
-            {{I(8), I(6), I(7)}, {I(2), I(5), I(4)}, {I(3), Loch, I(1)}},
-            {{I(6), I(4), I(7)}, {I(8), I(5), Loch}, {I(3), I(2), I(1)}},
-            {{I(1), I(2), I(3)}, {I(4), Loch, I(8)}, {I(7), I(6), I(5)}},
-            {{I(1), I(2), I(3)}, {I(8), I(7), I(5)}, {Loch, I(4), I(6)}},
-        };
-    }
-    std::mt19937 random(static_cast<unsigned>(100 + GetParam()));
-    std::vector<const Arrangement*> all;
+// The distances of the states with the empty rows still there, from their defining equations:
+// a horizontal move keeps the rows, a vertical move drops them. Worked out by relaxation until
+// nothing changes, independent of the walk.
+std::map<Arrangement, std::size_t> distancesAmongEmptyRows() {
+    std::map<Arrangement, std::size_t> before;
     for (const auto& entry : distances()) {
-        all.push_back(&entry.first);
+        before[entry.first] = SIZE_MAX / 2;
     }
-    for (int i = 0; i < 300; ++i) {
-        boards.push_back(boardOf(*all[random() % all.size()]));
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto& [cells, distance] : before) {
+            for (const Direction direction : puzzle::moveDirections) {
+                const std::optional<Arrangement> moved = slid(cells, direction);
+                if (!moved) {
+                    continue;
+                }
+                const bool vertical = direction == Direction::U || direction == Direction::D;
+                const std::size_t through =
+                    1 + (vertical ? static_cast<std::size_t>(distances().at(*moved))
+                                  : before.at(*moved));
+                if (through < distance) {
+                    distance = through;
+                    changed = true;
+                }
+            }
+        }
     }
-    for (const Board& board : boards) {
-        EXPECT_EQ(solveByTable(board), searchPacked(board)) << puzzle::boardString(board);
-    }
+    return before;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, TableWalkAgreesWithSearch, testing::Range(0, 8));
+TEST(TableWalkTest, RowsAmongEmptyRowsGetTheFirstShortestPathWithAVerticalMove) {
+    const std::map<Arrangement, std::size_t> before = distancesAmongEmptyRows();
+    const auto distance = [&](const RowsState& state) {
+        return state.dropped ? static_cast<std::size_t>(distances().at(state.cells))
+                             : before.at(state.cells);
+    };
+    const auto next = [](const RowsState& state, Direction direction) -> std::optional<RowsState> {
+        const std::optional<Arrangement> moved = slid(state.cells, direction);
+        if (!moved) {
+            return std::nullopt;
+        }
+        return RowsState{*moved,
+                         state.dropped || direction == Direction::U || direction == Direction::D};
+    };
+    std::size_t checked = 0;
+    std::size_t at = 0;
+    for (const auto& [cells, length] : distances()) {
+        // Every seventh arrangement, and all the farthest.
+        if (at++ % 7 != 0 && length < 30) {
+            continue;
+        }
+        ++checked;
+        Board board = boardOf(cells);
+        board.insert(board.begin() + static_cast<std::ptrdiff_t>(at % 4), puzzle::Row{});
+        const SearchOutcome outcome = solveByTable(cellsOf(cells), true);
+        const auto* path = std::get_if<MovePath>(&outcome);
+        ASSERT_NE(path, nullptr) << puzzle::boardString(board);
+        expectFirstShortest(RowsState{cells, false}, *path, next, distance,
+                            puzzle::boardString(board));
+        ASSERT_TRUE(puzzle::isGoal(applyPath(board, *path))) << puzzle::boardString(board);
+    }
+    EXPECT_GT(checked, 25000U);
+}
 
 }  // namespace
 }  // namespace solver

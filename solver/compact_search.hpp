@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+#include "puzzle/board.hpp"
+#include "solver/outcome.hpp"
+
+namespace solver {
+
+// The search from a board that cannot reach the goal (its tiles are not the goal's, or its
+// shape can never become the goal's), on compact boards: it tells a finite game tree, which
+// exhausts the queue, from an infinite one, which has no solution. It stops at the first
+// board met that shows the tree to be infinite. `memoryBound` bounds the bytes it holds.
+SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound);
+
+}  // namespace solver

@@ -1,0 +1,103 @@
+#include "solver/general_search.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "solver/reach_graph.hpp"
+
+namespace solver {
+
+namespace {
+
+struct BoardHash {
+    std::size_t operator()(const puzzle::Board& board) const {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ board.size();
+        for (const puzzle::Row& row : board) {
+            hash = (hash ^ (0x100000000ULL | row.size())) * 0x100000001B3ULL;
+            for (const puzzle::Tile tile : row) {
+                const std::uint64_t cell =
+                    tile.isLoch() ? 0x1ULL << 40 : static_cast<std::uint32_t>(tile.number());
+                hash = (hash ^ cell) * 0x100000001B3ULL;
+            }
+        }
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    }
+};
+
+// The heap bytes of one allocation: the allocator's header, rounded up to its granule.
+constexpr std::size_t heapBytes(std::size_t bytes) {
+    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// The bytes that a board occupies, allocations included.
+std::size_t boardBytes(const puzzle::Board& board) {
+    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.size() * sizeof(puzzle::Row));
+    for (const puzzle::Row& row : board) {
+        bytes += heapBytes(row.size() * sizeof(puzzle::Tile));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
+    // Every board queued so far, with its index in the graph of reached boards.
+    std::unordered_map<puzzle::Board, std::uint32_t, BoardHash> queued;
+    ReachGraph graph;
+    std::size_t held = 0;
+
+    // The index of a board and whether it is met for the first time; nothing once the
+    // boards held pass the bound. A board met for the first time is held twice: by the
+    // queue and by `queued`.
+    const auto meet =
+        [&](const puzzle::Board& board) -> std::optional<std::pair<std::uint32_t, bool>> {
+        const auto found = queued.find(board);
+        if (found != queued.end()) {
+            return std::make_pair(found->second, false);
+        }
+        held += 2 * boardBytes(board);
+        if (held > memoryBound || graph.size() >= UINT32_MAX) {
+            return std::nullopt;
+        }
+        const std::uint32_t index = graph.addBoard();
+        queued.emplace(board, index);
+        return std::make_pair(index, true);
+    };
+
+    for (const auto* items : {&queue.front, &queue.back}) {
+        for (const SearchItem& item : *items) {
+            if (!meet(item.node.board())) {
+                return SearchFailure::OutOfMemory;
+            }
+        }
+    }
+    std::vector<SearchItem> fresh;
+    while (auto popped = popQueue(std::move(queue))) {
+        SearchItem item = std::move(popped->first);
+        queue = std::move(popped->second);
+        Examined examined = examine(item.node);
+        if (std::holds_alternative<Done>(examined)) {
+            return item.steps.path();
+        }
+        const std::uint32_t index = queued.at(item.node.board());
+        fresh.clear();
+        for (auto& [direction, child] : std::get<N>(examined).children) {
+            const auto met = meet(child.board());
+            if (!met) {
+                return SearchFailure::OutOfMemory;
+            }
+            graph.addEdge(index, met->first);
+            if (met->second) {
+                fresh.push_back(SearchItem{std::move(child), item.steps.push(direction)});
+            }
+        }
+        queue = pushAll(std::move(queue), fresh);
+    }
+    return graph.hasCycle() ? SearchFailure::NoSolution : SearchFailure::QueueExhausted;
+}
+
+}  // namespace solver

@@ -10,10 +10,13 @@
 namespace solver::compact {
 
 Board compactOf(const puzzle::Board& board) {
-    std::vector<std::int32_t> numbers;
     std::size_t cells = 0;
     for (const puzzle::Row& row : board) {
         cells += row.size();
+    }
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(cells);
+    for (const puzzle::Row& row : board) {
         for (const puzzle::Tile tile : row) {
             if (!tile.isLoch()) {
                 numbers.push_back(tile.number());
@@ -29,14 +32,21 @@ Board compactOf(const puzzle::Board& board) {
     for (const puzzle::Row& row : board) {
         compact.push_back(static_cast<Cell>(row.size()));
     }
+    // Neighbouring tiles often carry the same number: the last code found is tried first.
+    std::int32_t lastNumber = numbers.empty() ? 0 : numbers.front();
+    Cell lastCode = 1;
     for (const puzzle::Row& row : board) {
         for (const puzzle::Tile tile : row) {
             if (tile.isLoch()) {
                 compact.push_back(hole);
-            } else {
-                const auto code = std::lower_bound(numbers.begin(), numbers.end(), tile.number());
-                compact.push_back(static_cast<Cell>(code - numbers.begin()) + 1);
+                continue;
             }
+            if (tile.number() != lastNumber) {
+                lastNumber = tile.number();
+                const auto found = std::lower_bound(numbers.begin(), numbers.end(), lastNumber);
+                lastCode = static_cast<Cell>(found - numbers.begin()) + 1;
+            }
+            compact.push_back(lastCode);
         }
     }
     return compact;

@@ -38,22 +38,33 @@ std::size_t walk(Cells current, MovePath* path) {
     std::size_t steps = 0;
     while (current != arrangement::goal && steps < longestPath) {
         const auto closer = static_cast<std::uint8_t>((distance + 2) % 3);
-        const auto* const step = std::find_if(
-            puzzle::moveDirections.begin(), puzzle::moveDirections.end(), [&](Direction direction) {
-                const std::optional<Cells> next = arrangement::slide(current, direction);
-                return next && distanceOf(*next) == closer;
-            });
-        assert(step != puzzle::moveDirections.end() &&
-               "a solvable arrangement has a closer neighbour");
-        if (path != nullptr) {
-            path->push_back(*step);
+        std::optional<Cells> next;
+        for (const Direction direction : puzzle::moveDirections) {
+            next = arrangement::slide(current, direction);
+            if (next && distanceOf(*next) == closer) {
+                if (path != nullptr) {
+                    path->push_back(direction);
+                }
+                break;
+            }
+            next.reset();
         }
-        current = *arrangement::slide(current, *step);
+        assert(next && "a solvable arrangement has a closer neighbour");
+        if (!next) {
+            break;
+        }
+        current = *next;
         distance = closer;
         ++steps;
     }
     assert(current == arrangement::goal && "no arrangement is more than 31 moves away");
     return steps;
+}
+
+// The exact distance of a neighbour of an arrangement whose distance is known: one more or
+// one less, which the table tells apart (see `walk`).
+std::size_t neighbourDistance(std::size_t known, const Cells& neighbour) {
+    return distanceOf(neighbour) == (known + 1) % 3 ? known + 1 : known - 1;
 }
 
 // The first shortest path of three rows among empty rows, which must hold a vertical move.
@@ -75,13 +86,22 @@ MovePath walkAmongEmptyRows(const Cells& start) {
     for (std::size_t c = column; c < 2; ++c) {
         along[c + 1] = *arrangement::slide(along[c], Direction::R);
     }
+    // The exact distance of each of them, from one walk and then neighbour by neighbour.
+    std::array<std::size_t, 3> distance{};
+    distance[column] = walk(start, nullptr);
+    for (std::size_t c = column; c > 0; --c) {
+        distance[c - 1] = neighbourDistance(distance[c], along[c - 1]);
+    }
+    for (std::size_t c = column; c < 2; ++c) {
+        distance[c + 1] = neighbourDistance(distance[c], along[c + 1]);
+    }
     // From each column: the distance to the goal through moving up or down first.
     std::array<std::array<std::size_t, 2>, 3> through{};
     constexpr std::array<Direction, 2> vertical{Direction::U, Direction::D};
     for (std::size_t c = 0; c < 3; ++c) {
         for (std::size_t v = 0; v < 2; ++v) {
             const std::optional<Cells> moved = arrangement::slide(along[c], vertical[v]);
-            through[c][v] = moved ? 1 + walk(*moved, nullptr) : none;
+            through[c][v] = moved ? 1 + neighbourDistance(distance[c], *moved) : none;
         }
     }
     // From each column: the distance to the goal with the empty rows still there.

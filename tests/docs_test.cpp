@@ -170,6 +170,8 @@ std::string unescapeRoff(std::string_view text) {
         const char next = text[++i];
         if (next == '-' || next == '\\') {
             plain += next;
+        } else if (next == ' ' || next == '~') {
+            plain += ' ';
         } else if (next == 'e') {
             plain += '\\';
         } else if (next == '(' && text.substr(i + 1, 2) == "aq") {
@@ -421,7 +423,9 @@ TEST(DocsTest, ShellWordsAreSplitAsTheShellSplitsThem) {
 TEST(DocsTest, ManPageRequestsGiveTheirBoldText) {
     EXPECT_EQ(requestArguments(".BR \"I \\- \\-5\" ,"), (std::vector<std::string>{"I - -5", ","}));
     EXPECT_EQ(requestArguments(".B I 4294967295"), (std::vector<std::string>{"I", "4294967295"}));
-    EXPECT_EQ(unescapeRoff("\\(aq\\e\\&x"), "'\\x");
+    EXPECT_EQ(unescapeRoff("\\(aq\\e\\&x\\ y"), "'\\x y");
+    EXPECT_EQ(requestArguments(".RB ( \"I\\ 0x1F\" ,"),
+              (std::vector<std::string>{"(", "I 0x1F", ","}));
 }
 
 }  // namespace

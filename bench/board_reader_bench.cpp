@@ -31,7 +31,7 @@ void read(benchmark::State& state, const std::string& text) {
 
 const std::size_t big = std::size_t{64} << 20;
 
-const std::string argument = wideBoard(128 * 1024);
+const std::string argument = wideBoard(std::size_t{128} * 1024);
 const std::string parentheses = std::string(big / 2, '(') + "[[Loch]]" + std::string(big / 2, ')');
 const std::string minusSigns = [] {
     std::string text = "[[I ";

@@ -1,14 +1,41 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: times solve against a static program that only prints one line,
-# alternating the two, and prints the median wall times and peak memory with their ratio.
+# Whole-process benchmark: runs solve on a few boards and, as the yardstick, a static program
+# that only prints one line, and prints the median wall time of each (hyperfine, without a
+# shell between it and the program) and the peak resident memory of each (GNU time's %M).
+#
+# The peak is the process's resident high-water mark as the kernel reports it at exit, which
+# also counts what GNU time's own child held before it became the program. That share is the
+# same for both programs, so the yardstick's figure is the floor and the difference is what
+# solve adds.
 #
 # Usage: bench/process_bench.sh [BUILD_DIR] [RUNS]   (defaults: build/release, 200)
+# Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${2:-200}
-[[ -x $build/solve && -x $build/bench/trivial && -x $build/bench/process_timer ]] ||
-    cmake --workflow --preset release >/dev/null
+gnu_time=/usr/bin/time
+if ! command -v hyperfine >/dev/null || [[ ! -x $gnu_time ]]; then
+    echo "$0: needs hyperfine and GNU time: apt-get install --no-install-recommends hyperfine time" >&2
+    exit 2
+fi
+[[ -x $build/solve && -x $build/bench/trivial ]] || cmake --workflow --preset release >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The median of the numbers on standard input, one a line.
+median() {
+    sort -g | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'
+}
+
+# Peak resident memory in KiB of a command, the median of five runs.
+peak_kib() {
+    for _ in 1 2 3 4 5; do
+        "$gnu_time" -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || true
+        tail -n 1 "$work/peak"
+    done | median
+}
 
 boards=(
     '[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]'
@@ -17,12 +44,19 @@ boards=(
     '[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]'
     '[[I 1,I 2,I 3],[I 4,Loch,I 6],[I 7,I 8,Loch]]'
 )
+trivial_peak=$(peak_kib "$build/bench/trivial")
 for board in "${boards[@]}"; do
     echo "$board"
-    "$build/bench/process_timer" "$runs" "$build/solve" "$build/bench/trivial" "$board"
+    # -i: a board without a solution ends with status 1, which is the answer, not a fault.
+    hyperfine -N -i --style none --warmup 20 --runs "$runs" --export-csv "$work/times.csv" \
+        "$build/solve '$board'" "$build/bench/trivial" >/dev/null 2>&1
+    # Rows of the export: a heading, then one row per command, whose fields end in mean,
+    # standard deviation, median, user, system, minimum and maximum, in seconds. The command
+    # comes first and holds commas of its own, so the median is counted from the end.
+    awk -F, 'NR == 2 { solve = $(NF - 4) * 1000 } NR == 3 { trivial = $(NF - 4) * 1000 }
+        END { printf "  wall  %.3f ms vs %.3f ms  ratio %.2f\n", solve, trivial, solve / trivial }' \
+        "$work/times.csv"
+    solve_peak=$(peak_kib "$build/solve" "$board")
+    printf '  peak  %d KiB vs %d KiB  difference %+d KiB\n' "$solve_peak" "$trivial_peak" \
+        $((solve_peak - trivial_peak))
 done
-
-if command -v hyperfine >/dev/null; then
-    hyperfine -N -i --warmup 20 --runs "$runs" "$build/bench/trivial" \
-        "$build/solve '${boards[0]}'" "$build/solve '${boards[2]}'"
-fi

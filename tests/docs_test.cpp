@@ -1,0 +1,431 @@
+// The examples of the README and the man page, run against the built program. The documents
+// are read when the test runs, so an edited or added example is checked as it stands:
+// - every `$ solve ...` example must print exactly the lines shown after it;
+// - every example of the notation (README: the code in the last column of the tables of
+//   "Board notation"; man page: the bold text of BOARD NOTATION) must be read as a board, or
+//   refused when it stands among the refused texts.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Runs the program as `solve` with the given arguments; standard error goes to a file so that
+// neither pipe can fill up while the other is read.
+Outcome run(const std::vector<std::string>& arguments) {
+    int out[2];
+    EXPECT_EQ(::pipe(out), 0);
+    FILE* err = std::tmpfile();
+    EXPECT_NE(err, nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ::fileno(err), STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+
+    std::vector<std::string> strings{"solve"};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(::posix_spawn(&pid, SOLVE_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    Outcome outcome;
+    outcome.out = readAll(out[0]);
+    ::close(out[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::rewind(err);
+    outcome.err = readAll(::fileno(err));
+    std::fclose(err);
+    return outcome;
+}
+
+std::vector<std::string> linesOf(const char* path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The words of a command line as the shell splits them: blanks separate words; single quotes
+// keep everything up to the next single quote, double quotes everything up to the next double
+// quote but for backslash escapes, and a backslash outside quotes keeps the next character.
+std::vector<std::string> shellWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (inWord) {
+                words.push_back(word);
+                word.clear();
+                inWord = false;
+            }
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const std::size_t end = line.find('\'', i + 1);
+            EXPECT_NE(end, std::string_view::npos) << "unbalanced quote in: " << line;
+            word.append(line.substr(i + 1, end - i - 1));
+            i = end;
+        } else if (c == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    ++i;
+                }
+                word += line[i];
+            }
+            EXPECT_LT(i, line.size()) << "unbalanced quote in: " << line;
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// A `$ solve ...` example: the arguments and the lines shown after it, each with its line feed.
+struct CommandExample {
+    std::string command;
+    std::vector<std::string> arguments;
+    std::string shown;
+};
+
+// Collects the examples among the lines of an example block; every other line of the block
+// belongs to the example before it as a line of its output.
+void collectCommands(const std::vector<std::string>& block, std::vector<CommandExample>& examples) {
+    bool inExample = false;
+    for (const std::string& line : block) {
+        if (startsWith(line, "$ ")) {
+            inExample = line == "$ solve" || startsWith(line, "$ solve ");
+            if (inExample) {
+                std::vector<std::string> words = shellWords(line.substr(2));
+                words.erase(words.begin());
+                examples.push_back({line, words, ""});
+            }
+        } else if (inExample) {
+            examples.back().shown += line + "\n";
+        }
+    }
+}
+
+// The text of a man page line with the escapes it may use replaced by what they print.
+std::string unescapeRoff(std::string_view text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            plain += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        if (next == '-' || next == '\\') {
+            plain += next;
+        } else if (next == ' ' || next == '~') {
+            plain += ' ';
+        } else if (next == 'e') {
+            plain += '\\';
+        } else if (next == '(' && text.substr(i + 1, 2) == "aq") {
+            plain += '\'';
+            i += 2;
+        } else if (next == '(' && text.substr(i + 1, 2) == "dq") {
+            plain += '"';
+            i += 2;
+        } else if (next != '&') {
+            ADD_FAILURE() << "the test does not know the escape \\" << next << " in: " << text;
+        }
+    }
+    return plain;
+}
+
+std::vector<CommandExample> readmeCommands() {
+    std::vector<CommandExample> examples;
+    std::vector<std::string> block;
+    bool inBlock = false;
+    for (const std::string& line : linesOf(README_PATH)) {
+        if (startsWith(line, "```")) {
+            if (inBlock) {
+                collectCommands(block, examples);
+                block.clear();
+            }
+            inBlock = !inBlock;
+        } else if (inBlock) {
+            block.push_back(line);
+        }
+    }
+    return examples;
+}
+
+std::vector<CommandExample> manPageCommands() {
+    std::vector<CommandExample> examples;
+    std::vector<std::string> block;
+    bool inBlock = false;
+    for (const std::string& line : linesOf(MAN_PAGE_PATH)) {
+        if (line == ".nf") {
+            inBlock = true;
+        } else if (line == ".fi") {
+            collectCommands(block, examples);
+            block.clear();
+            inBlock = false;
+        } else if (inBlock) {
+            EXPECT_FALSE(startsWith(line, ".")) << "a request inside an example: " << line;
+            block.push_back(unescapeRoff(line));
+        }
+    }
+    return examples;
+}
+
+void expectShownOutput(const std::vector<CommandExample>& examples) {
+    for (const CommandExample& example : examples) {
+        SCOPED_TRACE(example.command);
+        const Outcome outcome = run(example.arguments);
+        // Exactly one of the two streams is written: the answer, or a failure and status 1.
+        EXPECT_EQ(outcome.out + outcome.err, example.shown);
+        EXPECT_TRUE(outcome.out.empty() || outcome.err.empty());
+        EXPECT_EQ(outcome.status, outcome.err.empty() ? 0 : 1);
+    }
+}
+
+// A notation example: a board text, or a tile text, which is tried in the top left cell of
+// a board; `refused` when it is shown as a text the program does not read.
+struct NotationExample {
+    std::string text;
+    bool refused = false;
+};
+
+// The argument an example stands for: a text that begins like a board, or an option, is the
+// whole argument; any other text is a tile, tried in the top left cell of an otherwise
+// ordinary board.
+std::string boardTextOf(const std::string& example) {
+    const bool board =
+        startsWith(example, "[") || startsWith(example, "(") || startsWith(example, "-");
+    return board ? example : "[[" + example + ",I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
+}
+
+void expectRead(const std::vector<NotationExample>& examples) {
+    for (const NotationExample& example : examples) {
+        const std::string board = boardTextOf(example.text);
+        SCOPED_TRACE(example.text + (example.refused ? " (refused)" : "") + " as " + board);
+        const Outcome outcome = run({board});
+        const bool unread = outcome.err == "solve: Prelude.read: no parse\n";
+        EXPECT_EQ(unread, example.refused) << outcome.out << outcome.err;
+    }
+}
+
+// The code spans of a markdown text: what stands between pairs of backquotes.
+std::vector<std::string> codeSpans(std::string_view text) {
+    std::vector<std::string> spans;
+    for (std::size_t start = text.find('`'); start != std::string_view::npos;) {
+        const std::size_t end = text.find('`', start + 1);
+        EXPECT_NE(end, std::string_view::npos) << "unbalanced backquote in: " << text;
+        if (end == std::string_view::npos) {
+            break;
+        }
+        spans.emplace_back(text.substr(start + 1, end - start - 1));
+        start = text.find('`', end + 1);
+    }
+    return spans;
+}
+
+// The README's tables under "Board notation": each table's first heading is "accepted" or
+// "refused", and the code in its last column is the examples.
+std::vector<NotationExample> readmeNotation() {
+    std::vector<NotationExample> examples;
+    bool inSection = false;
+    bool inTable = false;
+    bool refused = false;
+    for (const std::string& line : linesOf(README_PATH)) {
+        if (startsWith(line, "## ")) {
+            inSection = line == "## Board notation";
+        }
+        if (!inSection || !startsWith(line, "|")) {
+            inTable = false;
+            continue;
+        }
+        const std::string lastCell = line.substr(line.rfind('|', line.size() - 2));
+        if (!inTable) {
+            inTable = true;
+            const std::string heading = line.substr(1, line.find('|', 1) - 1);
+            EXPECT_TRUE(heading == " accepted " || heading == " refused ")
+                << "a notation table with neither \"accepted\" nor \"refused\": " << line;
+            refused = heading == " refused ";
+            continue;
+        }
+        if (startsWith(line, "|---")) {
+            continue;
+        }
+        for (const std::string& span : codeSpans(lastCell)) {
+            examples.push_back({span, refused});
+        }
+    }
+    return examples;
+}
+
+// The words of a man page request line (".BR a b"), with double quotes grouping blanks.
+std::vector<std::string> requestArguments(std::string_view line) {
+    std::vector<std::string> arguments;
+    std::size_t i = line.find(' ');
+    while (i != std::string_view::npos && i < line.size()) {
+        while (i < line.size() && line[i] == ' ') {
+            ++i;
+        }
+        if (i == line.size()) {
+            break;
+        }
+        std::size_t end = 0;
+        if (line[i] == '"') {
+            end = line.find('"', i + 1);
+            EXPECT_NE(end, std::string_view::npos) << "unbalanced quote in: " << line;
+            arguments.push_back(unescapeRoff(line.substr(i + 1, end - i - 1)));
+            ++end;
+        } else {
+            end = std::min(line.find(' ', i), line.size());
+            arguments.push_back(unescapeRoff(line.substr(i, end - i)));
+        }
+        i = end;
+    }
+    return arguments;
+}
+
+// The bold texts of the man page's BOARD NOTATION but the names `I` and `Loch` themselves;
+// those under the subsection "Refused texts" must be refused.
+std::vector<NotationExample> manPageNotation() {
+    std::vector<NotationExample> examples;
+    bool inSection = false;
+    bool refused = false;
+    for (const std::string& line : linesOf(MAN_PAGE_PATH)) {
+        if (startsWith(line, ".SH ")) {
+            inSection = line == ".SH BOARD NOTATION";
+            refused = false;
+        } else if (startsWith(line, ".SS ")) {
+            refused = line == ".SS Refused texts";
+        }
+        if (!inSection) {
+            continue;
+        }
+        const bool boldOnly = startsWith(line, ".B ");
+        if (!boldOnly && !startsWith(line, ".BR ") && !startsWith(line, ".RB ")) {
+            continue;
+        }
+        std::vector<std::string> bold;
+        const std::vector<std::string> arguments = requestArguments(line);
+        if (boldOnly) {
+            std::string joined;
+            for (const std::string& argument : arguments) {
+                joined += (joined.empty() ? "" : " ") + argument;
+            }
+            bold.push_back(joined);
+        } else {
+            for (std::size_t i = line[1] == 'B' ? 0 : 1; i < arguments.size(); i += 2) {
+                bold.push_back(arguments[i]);
+            }
+        }
+        for (const std::string& text : bold) {
+            if (text != "I" && text != "Loch") {
+                examples.push_back({text, refused});
+            }
+        }
+    }
+    return examples;
+}
+
+std::size_t countRefused(const std::vector<NotationExample>& examples) {
+    return static_cast<std::size_t>(std::count_if(
+        examples.begin(), examples.end(), [](const NotationExample& e) { return e.refused; }));
+}
+
+TEST(DocsTest, TheReadmeCommandsPrintWhatTheReadmeShows) {
+    const std::vector<CommandExample> examples = readmeCommands();
+    // A parser that finds nothing would pass every document.
+    ASSERT_GE(examples.size(), 3U);
+    expectShownOutput(examples);
+}
+
+TEST(DocsTest, TheManPageCommandsPrintWhatTheManPageShows) {
+    const std::vector<CommandExample> examples = manPageCommands();
+    ASSERT_GE(examples.size(), 3U);
+    expectShownOutput(examples);
+}
+
+TEST(DocsTest, TheReadmeNotationExamplesAreReadOrRefusedAsTheReadmeSays) {
+    const std::vector<NotationExample> examples = readmeNotation();
+    ASSERT_GE(examples.size() - countRefused(examples), 10U);
+    ASSERT_GE(countRefused(examples), 5U);
+    expectRead(examples);
+}
+
+TEST(DocsTest, TheManPageNotationExamplesAreReadOrRefusedAsTheManPageSays) {
+    const std::vector<NotationExample> examples = manPageNotation();
+    ASSERT_GE(examples.size() - countRefused(examples), 10U);
+    ASSERT_GE(countRefused(examples), 5U);
+    expectRead(examples);
+}
+
+// The test's own reading of the documents, on a small fixture of each kind of line.
+TEST(DocsTest, ShellWordsAreSplitAsTheShellSplitsThem) {
+    EXPECT_EQ(shellWords("solve '[[I 1, Loch]]'"),
+              (std::vector<std::string>{"solve", "[[I 1, Loch]]"}));
+    EXPECT_EQ(shellWords("solve --help"), (std::vector<std::string>{"solve", "--help"}));
+    EXPECT_EQ(shellWords("solve '' \"a\\\"b\" c\\ d"),
+              (std::vector<std::string>{"solve", "", "a\"b", "c d"}));
+    EXPECT_EQ(shellWords("solve"), (std::vector<std::string>{"solve"}));
+}
+
+TEST(DocsTest, ManPageRequestsGiveTheirBoldText) {
+    EXPECT_EQ(requestArguments(".BR \"I \\- \\-5\" ,"), (std::vector<std::string>{"I - -5", ","}));
+    EXPECT_EQ(requestArguments(".B I 4294967295"), (std::vector<std::string>{"I", "4294967295"}));
+    EXPECT_EQ(unescapeRoff("\\(aq\\e\\&x\\ y"), "'\\x y");
+    EXPECT_EQ(requestArguments(".RB ( \"I\\ 0x1F\" ,"),
+              (std::vector<std::string>{"(", "I 0x1F", ","}));
+}
+
+}  // namespace

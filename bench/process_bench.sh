@@ -60,3 +60,39 @@ for board in "${boards[@]}"; do
     printf '  peak  %d KiB vs %d KiB  difference %+d KiB\n' "$solve_peak" "$trivial_peak" \
         $((solve_peak - trivial_peak))
 done
+
+# Boards of odd shapes, up to the argument limit, each against the same text with one byte
+# appended: that text costs the same reading and is then refused, so the ratio is what the
+# answer costs beyond reading the board.
+repeat() {
+    local text=$1 count=$2 out=""
+    for ((i = 0; i < count; i++)); do
+        out+=$text
+    done
+    printf '%s' "$out"
+}
+far='[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]'
+shapes=(
+    "one empty row between its rows|[[I 8,I 6,I 7],[],[I 2,I 5,I 4],[I 3,Loch,I 1]]"
+    "43,000 empty rows after them|[$far$(repeat ',[]' 43000)]"
+    "32,700 more tiles in its first row|[[I 8,I 6,I 7$(repeat ',I 9' 32700)],[I 2,I 5,I 4],[I 3,Loch,I 1]]"
+    "21,800 rows of one tile below it|[$far$(repeat ',[I 9]' 21800)]"
+    "8,000 rows of three below it|[$far$(repeat ',[I 9,I 9,I 9]' 8000)]"
+    "two holes and a row of 4,003 tiles|[[I 1,Loch,I 2,I 3$(repeat ',I 0' 4000)],[Loch,I 4,I 5],[I 6,I 7,I 8],[I 9]]"
+    "one row of 26,001 holes|[[Loch$(repeat ',Loch' 26000)]]"
+    "7,401 rows of three holes|[[Loch,Loch,Loch]$(repeat ',[Loch,Loch,Loch]' 7400)]"
+    "7,401 rows of two holes|[[I 1,Loch,Loch]$(repeat ',[I 1,Loch,Loch]' 7400)]"
+    "a finite tree among 40,000 empty rows|[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]$(repeat ',[]' 40000)]"
+    "13,001 rows of two tiles, no hole|[[I 1,I 2]$(repeat ',[I 1,I 2]' 13000)]"
+)
+for shape in "${shapes[@]}"; do
+    name=${shape%%|*}
+    board=${shape#*|}
+    printf '%s (%d bytes)\n' "$name" "${#board}"
+    hyperfine -N -i --style none --warmup 5 --runs "$runs" --export-csv "$work/times.csv" \
+        "$build/solve '$board'" "$build/solve '${board}x'" >/dev/null 2>&1
+    awk -F, 'NR == 2 { solve = $(NF - 4) * 1000 } NR == 3 { refused = $(NF - 4) * 1000 }
+        END { printf "  wall  %.3f ms vs %.3f ms refused  ratio %.2f\n", solve, refused, solve / refused }' \
+        "$work/times.csv"
+    printf '  peak  %d KiB\n' "$(peak_kib "$build/solve" "$board")"
+done

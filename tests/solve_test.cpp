@@ -43,14 +43,6 @@ constexpr bool addressSanitizer = false;
 constexpr bool addressSanitizer = false;
 #endif
 
-// With clang the AddressSanitizer runtime is linked into the program itself, and its own
-// close and write come before those of any preloaded library.
-#if defined(__clang__)
-constexpr bool preloadingWorks = !addressSanitizer;
-#else
-constexpr bool preloadingWorks = true;
-#endif
-
 struct Outcome {
     std::string out;
     std::string err;
@@ -97,8 +89,10 @@ std::vector<std::string> environment(const char* library) {
     if (library != nullptr) {
         variables.push_back(std::string("LD_PRELOAD=") + library);
         if (addressSanitizer) {
-            // The runtime of gcc's AddressSanitizer insists on being loaded first; it still
-            // works when a library that only stands in for close or write comes before it.
+            // gcc's AddressSanitizer runtime, a shared library, insists on being loaded first;
+            // it still works when a library that only stands in for close or write comes
+            // before it. clang's is linked into the program, whose own close and write pass
+            // the calls on to the preloaded ones.
             asanOptions +=
                 (asanOptions.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
         }
@@ -308,9 +302,6 @@ TEST(SolveTest, AResultLineThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(SolveTest, AFailingCloseOfStandardOutputIsAFailure) {
-    if (!preloadingWorks) {
-        GTEST_SKIP() << "the sanitizer runtime linked into the program hides preloaded libraries";
-    }
     // The line went out, but closing standard output says it may not have arrived.
     const Outcome result = run("solve", {oneMove}, Output::Pipe, CLOSE_FAILS_LIBRARY);
     EXPECT_EQ(result.out, "[R]\n");
@@ -326,9 +317,6 @@ TEST(SolveTest, ABrokenPipeEndsTheRunBySigpipeWithoutAReport) {
 }
 
 TEST(SolveTest, AnInterruptEndsTheRunBySigintWithoutAnyOutput) {
-    if (!preloadingWorks) {
-        GTEST_SKIP() << "the sanitizer runtime linked into the program hides preloaded libraries";
-    }
     // The interrupt arrives just before the program's one write, to standard output after a
     // search or to standard error after a failure.
     const std::string arguments[] = {

@@ -43,6 +43,9 @@ constexpr bool addressSanitizer = false;
 constexpr bool addressSanitizer = false;
 #endif
 
+// A statically linked program loads no preloaded library.
+constexpr bool preloading = !SOLVE_IS_STATIC;
+
 struct Outcome {
     std::string out;
     std::string err;
@@ -302,6 +305,9 @@ TEST(SolveTest, AResultLineThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(SolveTest, AFailingCloseOfStandardOutputIsAFailure) {
+    if (!preloading) {
+        GTEST_SKIP() << "the program is linked statically and cannot preload a library";
+    }
     // The line went out, but closing standard output says it may not have arrived.
     const Outcome result = run("solve", {oneMove}, Output::Pipe, CLOSE_FAILS_LIBRARY);
     EXPECT_EQ(result.out, "[R]\n");
@@ -317,6 +323,9 @@ TEST(SolveTest, ABrokenPipeEndsTheRunBySigpipeWithoutAReport) {
 }
 
 TEST(SolveTest, AnInterruptEndsTheRunBySigintWithoutAnyOutput) {
+    if (!preloading) {
+        GTEST_SKIP() << "the program is linked statically and cannot preload a library";
+    }
     // The interrupt arrives just before the program's one write, to standard output after a
     // search or to standard error after a failure.
     const std::string arguments[] = {

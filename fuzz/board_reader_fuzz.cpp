@@ -1,18 +1,36 @@
-// Fuzzes the board reader: no text may crash it, hang it or reach undefined behaviour, and
-// every board it reads must read back the same from its canonical text.
+// Fuzzes the board reader: no text may crash it, hang it or reach undefined behaviour; it
+// must accept exactly the texts that the plain reader of the tests accepts, with the same
+// board; and every board it reads must read back the same from its canonical text.
+//
+// Built twice: into the libFuzzer target, and into the replay driver of the test suite,
+// which feeds it the seeds and the kept crash inputs with any compiler.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
+#include "tests/plain_board_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<puzzle::Board> board = frontend::readBoard(text);
+    // Texts nested deeper than the plain reader recurses are left to the unit tests.
+    const plain::Reading reference = plain::readBoard(text);
+    if (reference.outcome != plain::Outcome::TooDeep) {
+        const bool agree = reference.outcome == plain::Outcome::Read
+                               ? board && *board == reference.board
+                               : !board.has_value();
+        if (!agree) {
+            std::fputs("the board reader and the plain reader disagree\n", stderr);
+            std::abort();
+        }
+    }
     if (board && frontend::readBoard(frontend::writeBoard(*board)) != board) {
+        std::fputs("a board does not read back from its canonical text\n", stderr);
         std::abort();
     }
     return 0;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "frontend/board_writer.hpp"
+#include "tests/plain_board_reader.hpp"
 #include "tests/support.hpp"
 
 namespace frontend {
@@ -18,6 +21,54 @@ using puzzle::Row;
 // A board of one tile, for the cases about a single tile.
 Board one(puzzle::Tile tile) {
     return Board{{tile}};
+}
+
+// The text with every byte outside printable ASCII written as \xNN, for failure messages.
+std::string shown(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            result += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            result += escaped;
+        }
+    }
+    return result;
+}
+
+// Both readers refuse the text, or both read the same board from it.
+::testing::AssertionResult readersAgree(std::string_view text) {
+    const std::optional<Board> board = readBoard(text);
+    const plain::Reading reference = plain::readBoard(text);
+    switch (reference.outcome) {
+        case plain::Outcome::TooDeep:
+            return ::testing::AssertionFailure()
+                   << "nested too deeply for the plain reader: " << shown(text);
+        case plain::Outcome::Refused:
+            if (board) {
+                return ::testing::AssertionFailure()
+                       << "read as " << puzzle::boardString(*board)
+                       << " but refused by the plain reader: " << shown(text);
+            }
+            break;
+        case plain::Outcome::Read:
+            if (!board) {
+                return ::testing::AssertionFailure()
+                       << "refused but read by the plain reader as "
+                       << puzzle::boardString(reference.board) << ": " << shown(text);
+            }
+            if (*board != reference.board) {
+                return ::testing::AssertionFailure()
+                       << "read as " << puzzle::boardString(*board)
+                       << " but by the plain reader as " << puzzle::boardString(reference.board)
+                       << ": " << shown(text);
+            }
+            break;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 struct Accepted {
@@ -106,8 +157,11 @@ TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
     };
     for (const Accepted& c : cases) {
         const std::optional<Board> board = readBoard(c.text);
-        ASSERT_TRUE(board.has_value()) << c.text;
-        EXPECT_EQ(*board, c.board) << c.text;
+        ASSERT_TRUE(board.has_value()) << shown(c.text);
+        EXPECT_EQ(*board, c.board) << shown(c.text);
+        const plain::Reading reference = plain::readBoard(c.text);
+        EXPECT_EQ(reference.outcome, plain::Outcome::Read) << shown(c.text);
+        EXPECT_EQ(reference.board, c.board) << shown(c.text);
     }
 }
 
@@ -216,6 +270,14 @@ TEST(BoardReaderTest, RefusesEverythingElse) {
         "[[Loch,\xC2\xA0Loch]]",
         "[[Loch\x85]]",
         "[[Loch\x1C]]",
+        "[[Loch\x1D]]",
+        "[[Loch\x1E]]",
+        "\x1E[[Loch]]",
+        "[[Loch]]\x1E",
+        "[[I\x1E"
+        "5]]",
+        "[[I\x85"
+        "5]]",
         "[[Loch\xB2]]",
         "[[Loch\xE9]]",
         "[[Loch\x1F]]",
@@ -225,9 +287,42 @@ TEST(BoardReaderTest, RefusesEverythingElse) {
         "[[Loch]]\x80",
     };
     for (const std::string& text : refused) {
-        EXPECT_FALSE(readBoard(text).has_value()) << text;
+        EXPECT_FALSE(readBoard(text).has_value()) << shown(text);
+        EXPECT_EQ(plain::readBoard(text).outcome, plain::Outcome::Refused) << shown(text);
     }
     EXPECT_EQ(unreadableBoardText, "Prelude.read: no parse");
+}
+
+TEST(BoardReaderTest, WhiteSpaceIsExactlyTheSevenCodes) {
+    const std::string_view spaces("\t\n\v\f\r \xA0");
+    // Where white space may stand; each place with a board that reads the same without it.
+    struct Place {
+        std::string before;
+        std::string after;
+        Board board;
+    };
+    const Place places[] = {
+        {"", "[[Loch]]", one(Loch)},  {"[[Loch]]", "", one(Loch)},
+        {"[[Loch", "]]", one(Loch)},  {"[[Loch,", "Loch]]", Board{{Loch, Loch}}},
+        {"[[I", "5]]", one(I(5))},    {"[[I -", "5]]", one(I(-5))},
+        {"[[I ", "-5]]", one(I(-5))},
+    };
+    for (const Place& place : places) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            const std::string text = place.before + c + place.after;
+            const bool space = spaces.find(c) != std::string_view::npos;
+            const std::optional<Board> board = readBoard(text);
+            if (space) {
+                EXPECT_EQ(board, place.board) << shown(text);
+            } else if (board) {
+                // A byte that is no white space only ever reads as a token of its own: a digit
+                // in a literal, or the minus sign that needs no white space after I.
+                EXPECT_TRUE((byte >= '0' && byte <= '9') || byte == '-') << shown(text);
+            }
+            EXPECT_TRUE(readersAgree(text));
+        }
+    }
 }
 
 TEST(BoardReaderTest, DeepNestingAndLongSignRunsNeedNoRecursion) {
@@ -379,37 +474,176 @@ class Decorator {
     std::mt19937 random_;
 };
 
+// Writes texts from the grammar of the notation, with random literals of every form and any
+// length; whatever their value, the two readers must agree on it.
+class Grammar {
+  public:
+    explicit Grammar(unsigned seed) : random_(seed) {}
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    std::string text() {
+        std::string rows;
+        for (int r = below(5); r > 0; --r) {
+            rows += (rows.empty() ? "" : space() + "," + space()) + row();
+        }
+        return space() + wrap("[" + space() + rows + space() + "]") + space();
+    }
+
+  private:
+    std::string space() {
+        static constexpr char spaces[] = {'\t', '\n', '\v', '\f', '\r', ' ', '\xA0'};
+        std::string text;
+        for (int n = below(3) == 0 ? below(3) : 0; n > 0; --n) {
+            text += spaces[below(7)];
+        }
+        return text;
+    }
+
+    std::string someSpace() {
+        std::string text = space();
+        return text.empty() ? std::string(1, below(2) == 0 ? ' ' : '\xA0') : text;
+    }
+
+    std::string wrap(std::string inner) {
+        for (int n = below(4) == 0 ? 1 + below(3) : 0; n > 0; --n) {
+            inner = "(" + space() + inner + space() + ")";
+        }
+        return inner;
+    }
+
+    std::string row() {
+        std::string tiles;
+        for (int t = below(5); t > 0; --t) {
+            tiles += (tiles.empty() ? "" : space() + "," + space()) + tile();
+        }
+        return wrap("[" + space() + tiles + space() + "]");
+    }
+
+    std::string tile() {
+        if (below(3) == 0) {
+            return wrap("Loch");
+        }
+        const std::string number = numberText(below(3) == 0 ? 4 : 0);
+        const bool needsSpace = number[0] >= '0' && number[0] <= '9';
+        return wrap("I" + (needsSpace ? someSpace() : space()) + number);
+    }
+
+    std::string numberText(int signs) {
+        if (signs > 0 && below(2) == 0) {
+            const std::string rest = numberText(signs - 1);
+            return wrap("-" + (rest[0] == '-' ? someSpace() : space()) + rest);
+        }
+        return wrap(literal());
+    }
+
+    std::string digits(std::string_view alphabet, int most) {
+        std::string text;
+        for (int n = 1 + below(most); n > 0; --n) {
+            text += alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))];
+        }
+        return text;
+    }
+
+    // Decimal, exponent, hexadecimal and octal literals, short and long.
+    std::string literal() {
+        const int most = below(4) == 0 ? 60 : 10;
+        switch (below(5)) {
+            case 0:
+                return std::string(below(2) == 0 ? "0x" : "0X") +
+                       digits("0123456789abcdefABCDEF", most);
+            case 1:
+                return std::string(below(2) == 0 ? "0o" : "0O") + digits("01234567", most);
+            case 2: {
+                static constexpr const char* signs[] = {"", "+", "-"};
+                const char* sign = signs[below(3)];
+                // A negative exponent is refused unless it is zero; most are zero here.
+                const std::string exponent = sign[0] == '-' && below(4) != 0
+                                                 ? std::string(1 + below(3), '0')
+                                                 : digits("0123456789", below(3) == 0 ? 30 : 2);
+                return digits("0123456789", most) + (below(2) == 0 ? "e" : "E") + sign + exponent;
+            }
+            default:
+                return std::string(below(3) == 0 ? below(5) : 0, '0') + digits("0123456789", most);
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+// The text with one byte inserted, deleted or replaced; the bytes are those that sit at the
+// edges of the tokens and the character classes.
+std::string mutated(std::string text, std::mt19937& random) {
+    static constexpr char interesting[] =
+        "\x1C\x1D\x1E\x1F\x85\xA0\xC2\x80\xFF\x00\t\n\v\f\r "
+        "eExXoOIiLl_'aAfFgG09578[](),-+.;\"~|";
+    const std::string_view bytes(interesting, sizeof interesting - 1);
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+    const char byte =
+        random() % 4 == 0 ? static_cast<char>(random() % 256) : bytes[random() % bytes.size()];
+    const std::size_t last = text.empty() ? 0 : std::min(at, text.size() - 1);
+    switch (random() % 3) {
+        case 0:
+            text.insert(at, 1, byte);
+            break;
+        case 1:
+            if (!text.empty()) {
+                text.erase(last, 1);
+            }
+            break;
+        default:
+            if (!text.empty()) {
+                text[last] = byte;
+            }
+            break;
+    }
+    return text;
+}
+
 TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
     Decorator decorator(17);
-    std::mt19937 random(23);
     for (int i = 0; i < 3000; ++i) {
         const Board board = decorator.randomBoard();
         const std::string text = decorator.text(board);
         const std::optional<Board> read = readBoard(text);
-        ASSERT_TRUE(read.has_value()) << text;
-        ASSERT_EQ(*read, board) << text;
+        ASSERT_TRUE(read.has_value()) << shown(text);
+        ASSERT_EQ(*read, board) << shown(text);
+        ASSERT_TRUE(readersAgree(text));
         EXPECT_EQ(readBoard(writeBoard(board)), board);
+    }
+}
 
-        // One byte inserted, deleted or changed: refused, or a board whose canonical text
-        // reads back the same.
-        std::string mutated = text;
-        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
-        const char byte = static_cast<char>(random() % 256);
-        switch (random() % 3) {
-            case 0:
-                mutated.insert(at, 1, byte);
-                break;
-            case 1:
-                mutated.erase(std::min(at, mutated.size() - 1), 1);
-                break;
-            default:
-                mutated[std::min(at, mutated.size() - 1)] = byte;
-                break;
+TEST(BoardReaderTest, AgreesWithThePlainReaderOnGeneratedAndMutatedTexts) {
+    Decorator decorator(29);
+    Grammar grammar(31);
+    std::mt19937 random(37);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text =
+            i % 2 == 0 ? grammar.text() : decorator.text(decorator.randomBoard());
+        ASSERT_TRUE(readersAgree(text));
+        // One, two or three bytes changed, one after the other.
+        std::string changed = text;
+        for (int n = 0; n < 3; ++n) {
+            changed = mutated(changed, random);
+            ASSERT_TRUE(readersAgree(changed));
         }
-        if (const std::optional<Board> changed = readBoard(mutated)) {
-            EXPECT_EQ(readBoard(writeBoard(*changed)), changed) << mutated;
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_TRUE(readersAgree(mutated(text, random)));
         }
     }
+}
+
+TEST(BoardReaderTest, ThePlainReaderGivesUpOnlyBeyondItsDepth) {
+    const std::size_t limit = plain::defaultDepthLimit;
+    const std::string fits = std::string(limit, '(') + "[[Loch]]" + std::string(limit, ')');
+    EXPECT_TRUE(readersAgree(fits));
+    EXPECT_EQ(plain::readBoard("(" + fits + ")").outcome, plain::Outcome::TooDeep);
+    std::string signs = "[[I ";
+    for (std::size_t i = 0; i < limit; ++i) {
+        signs += "- ";
+    }
+    EXPECT_TRUE(readersAgree(signs + "5]]"));
+    EXPECT_EQ(plain::readBoard(signs + "(5)]]").outcome, plain::Outcome::TooDeep);
 }
 
 }  // namespace

@@ -44,6 +44,29 @@ TEST(GoalTest, OnlyTheGoalItselfPasses) {
     }
 }
 
+TEST(ShapeTest, OnlyThreeRowsOfThreeTilesAreThreeByThree) {
+    const Row three{I(1), Loch, I(3)};
+    EXPECT_TRUE(isThreeByThree(Board{three, three, three}));
+    EXPECT_TRUE(isThreeByThree(goalBoard));
+
+    const Board notThreeByThree[] = {
+        {},
+        {{}},
+        {three},
+        {three, three},
+        {three, three, three, three},
+        {three, three, three, three, three},
+        {three, three, three, {}},
+        {{}, {}, {}},
+        {three, three, {I(1), I(2)}},
+        {three, {I(1), I(2), I(3), I(4)}, three},
+        {{I(1), I(2), I(3), I(4)}, {I(1), I(2)}, three},
+    };
+    for (const Board& board : notThreeByThree) {
+        EXPECT_FALSE(isThreeByThree(board)) << boardString(board);
+    }
+}
+
 TEST(DirectionTest, NamesAreSingleCapitals) {
     EXPECT_EQ(directionName(Direction::L), "L");
     EXPECT_EQ(directionName(Direction::R), "R");

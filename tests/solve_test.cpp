@@ -3,26 +3,55 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-enum class Output { Pipe, Full, Closed };
+// Where the program's standard output goes.
+enum class Output {
+    Pipe,
+    // /dev/full, on which every write fails with ENOSPC.
+    Full,
+    Closed,
+    // A pipe whose reading end is closed before the program starts.
+    BrokenPipe,
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// A statically linked program loads no preloaded library.
+constexpr bool preloading = !SOLVE_IS_STATIC;
 
 struct Outcome {
     std::string out;
     std::string err;
+    // The exit status; -1 when a signal ended the program.
     int status = -1;
+    // The signal that ended the program; 0 when it exited.
+    int signal = 0;
 };
 
 std::string readAll(int fd) {
@@ -37,20 +66,64 @@ std::string readAll(int fd) {
     }
 }
 
-// Waits for the child: its exit status, or 128 plus the signal that ended it.
-int exitStatus(pid_t pid) {
+void wait(pid_t pid, Outcome& outcome) {
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (WIFEXITED(status)) {
+        outcome.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.signal = WTERMSIG(status);
+    }
 }
 
-// Runs solve with the given argument vector; no first element at all when `name` is absent.
+// The environment of the program: the tests' own, with `library` preloaded.
+std::vector<std::string> environment(const char* library) {
+    std::vector<std::string> variables;
+    std::string asanOptions;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        if (text.starts_with("ASAN_OPTIONS=")) {
+            asanOptions = text.substr(13);
+        } else if (!text.starts_with("LD_PRELOAD=")) {
+            variables.emplace_back(text);
+        }
+    }
+    if (library != nullptr) {
+        variables.push_back(std::string("LD_PRELOAD=") + library);
+        if (addressSanitizer) {
+            // gcc's AddressSanitizer runtime, a shared library, insists on being loaded first;
+            // it still works when a library that only stands in for close or write comes
+            // before it. clang's is linked into the program, whose own close and write pass
+            // the calls on to the preloaded ones.
+            asanOptions +=
+                (asanOptions.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+        }
+    }
+    if (!asanOptions.empty()) {
+        variables.push_back("ASAN_OPTIONS=" + asanOptions);
+    }
+    return variables;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) {
+        result.push_back(s.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+// Runs solve with the given argument vector, no first element at all when `name` is absent,
+// and the given library preloaded. The interrupt and broken-pipe signals have their default
+// actions in the program, whatever the tests' own are.
 Outcome run(const std::optional<std::string>& name, const std::vector<std::string>& arguments,
-            Output output = Output::Pipe) {
+            Output output = Output::Pipe, const char* preload = nullptr) {
     int out[2];
     int err[2];
-    EXPECT_EQ(::pipe(out), 0);
-    EXPECT_EQ(::pipe(err), 0);
+    // Only the ends given to the program as its standard output and error reach it.
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     switch (output) {
@@ -63,34 +136,51 @@ Outcome run(const std::optional<std::string>& name, const std::vector<std::strin
         case Output::Closed:
             posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
             break;
+        case Output::BrokenPipe:
+            ::close(out[0]);
+            out[0] = -1;
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            break;
     }
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> strings;
     if (name) {
         strings.push_back(*name);
     }
     strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings) {
-        argv.push_back(s.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointers(strings);
+    std::vector<std::string> variables = environment(preload);
+    std::vector<char*> envp = pointers(variables);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, SOLVE_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, SOLVE_PATH, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     EXPECT_EQ(spawned, 0);
     ::close(out[1]);
     ::close(err[1]);
     Outcome result;
-    result.out = readAll(out[0]);
+    if (out[0] >= 0) {
+        result.out = readAll(out[0]);
+        ::close(out[0]);
+    }
     result.err = readAll(err[0]);
-    ::close(out[0]);
     ::close(err[0]);
-    result.status = exitStatus(pid);
+    wait(pid, result);
     return result;
 }
 
@@ -162,80 +252,136 @@ TEST(SolveTest, AnswersAndFailuresByteForByte) {
 
 TEST(SolveTest, TheProgramNameIsThePathAfterItsLastSlash) {
     const std::string board = "[[Loch,I 1,I 2],[I 3,I 4,I 5],[I 6,I 7,Loch]]";
-    const std::string text =
-        "Morvelt:58:30-60: Irrefutable pattern failed for pattern "
-        "(Data.Maybe.Just (t, steps), q)\n\n";
-    EXPECT_EQ(run("/usr/local/bin/solve", {board}).err, "solve: " + text);
-    EXPECT_EQ(run("./bin/other", {board}).err, "other: " + text);
-    EXPECT_EQ(run("bin/", {board}).err, ": " + text);
-    EXPECT_EQ(run("", {}).err, ": " + wrongCount.substr(7));
-    // Without any first element the program has no name and no argument.
-    const Outcome nameless = run(std::nullopt, {});
-    EXPECT_EQ(nameless.err, ": " + wrongCount.substr(7));
-    EXPECT_EQ(nameless.status, 1);
+    const std::string text = exhausted.substr(7);
+    const std::string countText = wrongCount.substr(7);
+    struct Named {
+        std::optional<std::string> name;
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Named cases[] = {
+        {"/usr/local/bin/solve", {board}, "solve: " + text},
+        {"./bin/other", {board}, "other: " + text},
+        {"bin/", {board}, ": " + text},
+        {"", {}, ": " + countText},
+        // Without any first element the program has no name and no argument.
+        {std::nullopt, {}, ": " + countText},
+    };
+    for (const Named& c : cases) {
+        const Outcome result = run(c.name, c.arguments);
+        EXPECT_EQ(result.err, c.err) << c.name.value_or("no first element");
+        EXPECT_EQ(result.out, "") << c.name.value_or("no first element");
+        EXPECT_EQ(result.status, 1) << c.name.value_or("no first element");
+    }
 }
+
+std::string writeError(int error) {
+    return "solve: write error: " + std::string(std::strerror(error)) + "\n";
+}
+
+const std::string oneMove = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
+
+struct Unwritable {
+    const char* what;
+    Output output;
+    std::string argument;
+    std::string err;
+};
 
 TEST(SolveTest, AResultLineThatCannotBeWrittenIsAFailure) {
-    const std::string board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
-    const Outcome full = run("solve", {board}, Output::Full);
-    EXPECT_EQ(full.err, "solve: write error: No space left on device\n");
-    EXPECT_EQ(full.status, 1);
-    const Outcome closed = run("solve", {board}, Output::Closed);
-    EXPECT_EQ(closed.err, "solve: write error: Bad file descriptor\n");
-    EXPECT_EQ(closed.status, 1);
-    // A failure report does not depend on standard output.
-    const Outcome failing = run("solve", {"[["}, Output::Full);
-    EXPECT_EQ(failing.err, noParse);
-    EXPECT_EQ(failing.status, 1);
-}
-
-// Runs solve with its address space limited, so that allocations fail.
-Outcome runWithMemoryLimit(const std::string& argument, rlim_t bytes) {
-    int err[2];
-    EXPECT_EQ(::pipe(err), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_AS, &limit);
-        ::dup2(err[1], STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        std::string name = "solve";
-        std::string board = argument;
-        char* argv[] = {name.data(), board.data(), nullptr};
-        ::execv(SOLVE_PATH, argv);
-        ::_exit(127);
+    const Unwritable cases[] = {
+        {"a full disk", Output::Full, oneMove, writeError(ENOSPC)},
+        {"standard output closed", Output::Closed, oneMove, writeError(EBADF)},
+        // A failure report does not depend on standard output.
+        {"a failure with a full disk", Output::Full, "[[", noParse},
+        {"a failure with standard output closed", Output::Closed, "[[", noParse},
+    };
+    for (const Unwritable& c : cases) {
+        const Outcome result = run("solve", {c.argument}, c.output);
+        EXPECT_EQ(result.err, c.err) << c.what;
+        EXPECT_EQ(result.status, 1) << c.what;
     }
-    ::close(err[1]);
-    Outcome result;
-    result.err = readAll(err[0]);
-    ::close(err[0]);
-    result.status = exitStatus(pid);
-    return result;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
+TEST(SolveTest, AFailingCloseOfStandardOutputIsAFailure) {
+    if (!preloading) {
+        GTEST_SKIP() << "the program is linked statically and cannot preload a library";
+    }
+    // The line went out, but closing standard output says it may not have arrived.
+    const Outcome result = run("solve", {oneMove}, Output::Pipe, CLOSE_FAILS_LIBRARY);
+    EXPECT_EQ(result.out, "[R]\n");
+    EXPECT_EQ(result.err, writeError(EIO));
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(SolveTest, ABrokenPipeEndsTheRunBySigpipeWithoutAReport) {
+    const Outcome result = run("solve", {oneMove}, Output::BrokenPipe);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.signal, SIGPIPE);
+    EXPECT_EQ(result.status, -1);
+}
+
+TEST(SolveTest, AnInterruptEndsTheRunBySigintWithoutAnyOutput) {
+    if (!preloading) {
+        GTEST_SKIP() << "the program is linked statically and cannot preload a library";
+    }
+    // The interrupt arrives just before the program's one write, to standard output after a
+    // search or to standard error after a failure.
+    const std::string arguments[] = {
+        oneMove,
+        "[[Loch,I 1,I 2],[I 3,I 4,I 5],[I 6,I 7,Loch]]",
+        "[[",
+    };
+    for (const std::string& argument : arguments) {
+        const Outcome result = run("solve", {argument}, Output::Pipe, INTERRUPT_AT_OUTPUT_LIBRARY);
+        EXPECT_EQ(result.out, "") << argument;
+        EXPECT_EQ(result.err, "") << argument;
+        EXPECT_EQ(result.signal, SIGINT) << argument;
+        EXPECT_EQ(result.status, -1) << argument;
+    }
+}
 
 TEST(SolveTest, AFailedAllocationIsReportedAsOutOfMemory) {
-    if (sanitized) {
-        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    if (!preloading) {
+        GTEST_SKIP() << "the program is linked statically and cannot preload a library";
     }
-    // A three-by-three block whose first column is lengthened by rows of one tile: every
-    // board the search meets holds all those rows.
-    std::string board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]";
-    for (int i = 0; i < 3000; ++i) {
-        board += ",[I 0]";
+    if (addressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's own operator new comes before a preloaded one";
     }
-    board += "]";
-    const Outcome limited = runWithMemoryLimit(board, rlim_t{48} << 20);
-    EXPECT_EQ(limited.err, "solve: out of memory\n");
-    EXPECT_EQ(limited.status, 1);
-    const Outcome unlimited = runWithMemoryLimit(board, RLIM_INFINITY);
-    EXPECT_EQ(unlimited.err, noSolution);
+    // Boards answered by each way, padded with empty rows so that reading them and answering
+    // them make allocations that the preloaded library counts: the table walk, and the search
+    // over compact boards, once finite and once infinite.
+    std::string padding;
+    for (int i = 0; i < 100; ++i) {
+        padding += ",[]";
+    }
+    const std::string boards[] = {
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]" + padding + "]",
+        "[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]" + padding + "]",
+        "[[Loch,Loch,I 1],[I 2,I 3,I 4],[I 5,I 6,I 7]" + padding + "]",
+    };
+    for (const std::string& board : boards) {
+        const Outcome answer = run("solve", {board});
+        ASSERT_TRUE(answer.signal == 0 && answer.status >= 0) << board;
+        // Every allocation in turn fails, until the run needs fewer than that.
+        int failed = 0;
+        for (int allocation = 0;; ++allocation) {
+            ASSERT_LT(allocation, 10000) << board;
+            ::setenv("SOLVE_TEST_FAILING_ALLOCATION", std::to_string(allocation).c_str(), 1);
+            const Outcome result = run("solve", {board}, Output::Pipe, ALLOCATIONS_FAIL_LIBRARY);
+            ::unsetenv("SOLVE_TEST_FAILING_ALLOCATION");
+            if (result.out == answer.out && result.err == answer.err &&
+                result.status == answer.status) {
+                break;
+            }
+            ++failed;
+            EXPECT_EQ(result.out, "") << board << " allocation " << allocation;
+            EXPECT_EQ(result.err, "solve: out of memory\n")
+                << board << " allocation " << allocation;
+            EXPECT_EQ(result.status, 1) << board << " allocation " << allocation;
+        }
+        EXPECT_GE(failed, 3) << board;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "solver/compact_search.hpp"
 
-#include <algorithm>
-
 #include "puzzle/moves.hpp"
 #include "solver/board_set.hpp"
 #include "solver/compact_board.hpp"
@@ -9,29 +7,29 @@
 namespace solver {
 
 // Without a goal to find, the search only has to tell whether the boards reached lead back
-// to themselves: the game tree is infinite exactly when they do. Three facts of the moves
-// decide that at the first board that shows it.
+// to themselves: the game tree is infinite exactly when they do. Three kinds of move show at
+// once that they do:
 //
-// 1. A move that gives back its own board closes a cycle.
-// 2. A successful R can always be undone by L: on every row of three, L undoes each clause of
-//    R (it puts back a hole that R moved, and leaves a row that R left), and R and L keep the
-//    shape. So a board that admits R leads back to itself through R and L.
-// 3. A successful D can always be followed by U and D again: write T for the transposition and
-//    R, L for the row shifts of every row, so that D is T R T and U is T L T. T gives every
-//    board a shape sorted longest first, on which T T changes nothing, so from the board X,
-//    D gives Y = T R T X, U then gives T L R T X = T T X, and D on that gives T R T X = Y
-//    again: Y leads back to itself.
-// Conversely, every cycle holds a move of these kinds. Give a board the count of how many
-// rows and columns its holes stand below and right of the top-left cell, summed over the
-// holes. An L that changes a board moves one hole of some rows one cell left and nothing
-// else; a U that changes a board of sorted shape moves one hole of some columns one cell up.
-// Both lower the count, and the only other moves that change the shape are a board's first
-// vertical move, which gives it a sorted shape for good. So along L and U moves no board comes
-// back, and a cycle needs a move of kind 1, 2 or 3.
+// 1. A move that gives back its own board.
+// 2. A successful R. L undoes it: on a row of three, each clause of R either moves a hole one
+//    cell right, which L's clauses move back, or leaves the row, which L leaves too; and both
+//    keep every row's length. So the board leads back to itself through R and then L.
+// 3. A successful D. Write T for the transposition and R, L for the shifts of every row, so
+//    that D is T R T and U is T L T. A transposed board has its rows sorted longest first,
+//    and T T gives such a board back unchanged. So from a board X, D gives Y = T R T X; U on
+//    Y gives T L R T X = T T X, by kind 2; and D on that gives T R T X = Y again.
+//
+// Conversely, every cycle holds a move of these kinds. Count, for a board, the rows above and
+// the columns left of each hole, summed over its holes. An L that changes a board moves one
+// hole of some rows one cell left and nothing else, and a U that changes a board of sorted
+// rows moves one hole of some columns one cell up: both lower the count. The one other L or U
+// that changes a board, the first vertical move of a board whose rows are not sorted, sorts
+// them for good, and no move unsorts them. So no sequence of L and U moves that change the
+// board comes back to where it started.
 //
 // So the search follows only L and U moves, and only from boards that admit neither R nor D
-// and that no move gives back: the first board that breaks this rule ends it with no
-// solution, and a queue that runs empty without one means a finite tree.
+// and that no move gives back: the first board that breaks this ends the search with no
+// solution, and a queue that runs empty without one has exhausted a finite tree.
 SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound) {
     BoardSet met;
     compact::Mover mover;

@@ -1,7 +1,6 @@
 #include "solver/general_search.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <optional>
 #include <unordered_map>
 #include <utility>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "solver/fold_solution.hpp"
 #include "solver/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
@@ -55,6 +56,8 @@ void everyBoard(std::size_t rows, std::size_t cells, const std::vector<puzzle::T
 // or D, or that a move gives back, decides "no solution", and a search that meets none of
 // them has exhausted a finite tree. The plain search checks the whole graph of reached
 // boards for a cycle instead; the literal tree walk must run out exactly on finite trees.
+// The program's answer, which decides boards of at most one hole by the rules, must be the
+// plain search's on every board.
 class CompactSearchExhaustive : public testing::TestWithParam<int> {};
 
 std::size_t holeCount(const Board& board) {
@@ -70,14 +73,19 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
     std::size_t finite = 0;
     std::size_t boards = 0;
     const auto check = [&](const Board& board) {
-        // Boards of two holes or more, the ones the program searches; this shard's share.
-        if (holeCount(board) < 2 || index++ % 8 != static_cast<std::size_t>(GetParam())) {
+        if (index++ % 8 != static_cast<std::size_t>(GetParam())) {
+            return;
+        }
+        const std::string plain = outcomeString(searchGeneral(initialQueue(board)));
+        // The program decides boards of at most one hole by the rules alone.
+        ASSERT_EQ(outcomeString(foldSolution(initialQueue(board))), plain)
+            << puzzle::boardString(board);
+        if (holeCount(board) < 2) {
             return;
         }
         ++boards;
         const SearchOutcome compact = searchCompact(board, searchMemoryBound);
-        ASSERT_EQ(outcomeString(compact), outcomeString(searchGeneral(initialQueue(board))))
-            << puzzle::boardString(board);
+        ASSERT_EQ(outcomeString(compact), plain) << puzzle::boardString(board);
         const bool exhausted = compact == SearchOutcome{SearchFailure::QueueExhausted};
         finite += exhausted ? 1 : 0;
         const WalkResult walk = referenceWalk(board, exhausted ? 1000000 : 40);

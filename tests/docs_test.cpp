@@ -5,11 +5,6 @@
 //   "Board notation"; man page: the bold text of BOARD NOTATION) must be read as a board, or
 //   refused when it stands among the refused texts.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,62 +14,13 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "tests/program_run.hpp"
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-// Runs the program as `solve` with the given arguments; standard error goes to a file so that
-// neither pipe can fill up while the other is read.
-Outcome run(const std::vector<std::string>& arguments) {
-    int out[2];
-    EXPECT_EQ(::pipe(out), 0);
-    FILE* err = std::tmpfile();
-    EXPECT_NE(err, nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ::fileno(err), STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-
-    std::vector<std::string> strings{"solve"};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings) {
-        argv.push_back(s.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, SOLVE_PATH, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    Outcome outcome;
-    outcome.out = readAll(out[0]);
-    ::close(out[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::rewind(err);
-    outcome.err = readAll(::fileno(err));
-    std::fclose(err);
-    return outcome;
+// Runs the program as `solve` with the given arguments.
+program::Outcome run(const std::vector<std::string>& arguments) {
+    return program::run("solve", arguments);
 }
 
 std::vector<std::string> linesOf(const char* path) {
@@ -227,7 +173,7 @@ std::vector<CommandExample> manPageCommands() {
 void expectShownOutput(const std::vector<CommandExample>& examples) {
     for (const CommandExample& example : examples) {
         SCOPED_TRACE(example.command);
-        const Outcome outcome = run(example.arguments);
+        const program::Outcome outcome = run(example.arguments);
         // Exactly one of the two streams is written: the answer, or a failure and status 1.
         EXPECT_EQ(outcome.out + outcome.err, example.shown);
         EXPECT_TRUE(outcome.out.empty() || outcome.err.empty());
@@ -255,7 +201,7 @@ void expectRead(const std::vector<NotationExample>& examples) {
     for (const NotationExample& example : examples) {
         const std::string board = boardTextOf(example.text);
         SCOPED_TRACE(example.text + (example.refused ? " (refused)" : "") + " as " + board);
-        const Outcome outcome = run({board});
+        const program::Outcome outcome = run({board});
         const bool unread = outcome.err == "solve: Prelude.read: no parse\n";
         EXPECT_EQ(unread, example.refused) << outcome.out << outcome.err;
     }

@@ -2,8 +2,6 @@
 // and exit status byte for byte.
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,173 +14,17 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "tests/program_run.hpp"
 
 namespace {
 
-// Where the program's standard output goes.
-enum class Output {
-    Pipe,
-    // /dev/full, on which every write fails with ENOSPC.
-    Full,
-    Closed,
-    // A pipe whose reading end is closed before the program starts.
-    BrokenPipe,
-};
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
+using program::addressSanitizer;
+using program::Outcome;
+using program::Output;
+using program::run;
 
 // A statically linked program loads no preloaded library.
 constexpr bool preloading = !SOLVE_IS_STATIC;
-
-struct Outcome {
-    std::string out;
-    std::string err;
-    // The exit status; -1 when a signal ended the program.
-    int status = -1;
-    // The signal that ended the program; 0 when it exited.
-    int signal = 0;
-};
-
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-void wait(pid_t pid, Outcome& outcome) {
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) {
-        outcome.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        outcome.signal = WTERMSIG(status);
-    }
-}
-
-// The environment of the program: the tests' own, with `library` preloaded.
-std::vector<std::string> environment(const char* library) {
-    std::vector<std::string> variables;
-    std::string asanOptions;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view text(*variable);
-        if (text.starts_with("ASAN_OPTIONS=")) {
-            asanOptions = text.substr(13);
-        } else if (!text.starts_with("LD_PRELOAD=")) {
-            variables.emplace_back(text);
-        }
-    }
-    if (library != nullptr) {
-        variables.push_back(std::string("LD_PRELOAD=") + library);
-        if (addressSanitizer) {
-            // gcc's AddressSanitizer runtime, a shared library, insists on being loaded first;
-            // it still works when a library that only stands in for close or write comes
-            // before it. clang's is linked into the program, whose own close and write pass
-            // the calls on to the preloaded ones.
-            asanOptions +=
-                (asanOptions.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
-        }
-    }
-    if (!asanOptions.empty()) {
-        variables.push_back("ASAN_OPTIONS=" + asanOptions);
-    }
-    return variables;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (std::string& s : strings) {
-        result.push_back(s.data());
-    }
-    result.push_back(nullptr);
-    return result;
-}
-
-// Runs solve with the given argument vector, no first element at all when `name` is absent,
-// and the given library preloaded. The interrupt and broken-pipe signals have their default
-// actions in the program, whatever the tests' own are.
-Outcome run(const std::optional<std::string>& name, const std::vector<std::string>& arguments,
-            Output output = Output::Pipe, const char* preload = nullptr) {
-    int out[2];
-    int err[2];
-    // Only the ends given to the program as its standard output and error reach it.
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    switch (output) {
-        case Output::Pipe:
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
-        case Output::Full:
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-            break;
-        case Output::Closed:
-            posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-            break;
-        case Output::BrokenPipe:
-            ::close(out[0]);
-            out[0] = -1;
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
-    }
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::vector<std::string> strings;
-    if (name) {
-        strings.push_back(*name);
-    }
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = pointers(strings);
-    std::vector<std::string> variables = environment(preload);
-    std::vector<char*> envp = pointers(variables);
-
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, SOLVE_PATH, &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    EXPECT_EQ(spawned, 0);
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome result;
-    if (out[0] >= 0) {
-        result.out = readAll(out[0]);
-        ::close(out[0]);
-    }
-    result.err = readAll(err[0]);
-    ::close(err[0]);
-    wait(pid, result);
-    return result;
-}
 
 const std::string wrongCount =
     "solve: user error (Pattern match failure in do expression at Morvelt:70:4-8)\n";

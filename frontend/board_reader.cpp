@@ -34,7 +34,7 @@ constexpr std::uint8_t digitClass = 16;
 constexpr std::array<std::uint8_t, 256> charClasses = [] {
     std::array<std::uint8_t, 256> classes{};
     // White space is exactly these seven codes; 0x1C to 0x1F and 0x85 are not.
-    for (const unsigned char c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0xA0}) {
+    for (const unsigned c : {0x09U, 0x0AU, 0x0BU, 0x0CU, 0x0DU, 0x20U, 0xA0U}) {
         classes[c] |= spaceClass;
     }
     for (const unsigned char c : std::string_view("!#$%&*+./:<=>?@\\^-~|")) {

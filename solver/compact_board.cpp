@@ -10,9 +10,12 @@
 namespace solver::compact {
 
 Board compactOf(const puzzle::Board& board) {
+    Board compact(1 + board.size());
+    compact[0] = static_cast<Cell>(board.size());
     std::size_t cells = 0;
-    for (const puzzle::Row& row : board) {
-        cells += row.size();
+    for (std::size_t row = 0; row < board.size(); ++row) {
+        compact[1 + row] = static_cast<Cell>(board[row].size());
+        cells += board[row].size();
     }
     std::vector<std::int32_t> numbers;
     numbers.reserve(cells);
@@ -26,19 +29,15 @@ Board compactOf(const puzzle::Board& board) {
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 
-    Board compact;
-    compact.reserve(1 + board.size() + cells);
-    compact.push_back(static_cast<Cell>(board.size()));
-    for (const puzzle::Row& row : board) {
-        compact.push_back(static_cast<Cell>(row.size()));
-    }
+    compact.resize(1 + board.size() + cells);
+    Cell* at = compact.data() + 1 + board.size();
     // Neighbouring tiles often carry the same number: the last code found is tried first.
     std::int32_t lastNumber = numbers.empty() ? 0 : numbers.front();
     Cell lastCode = 1;
     for (const puzzle::Row& row : board) {
         for (const puzzle::Tile tile : row) {
             if (tile.isLoch()) {
-                compact.push_back(hole);
+                *at++ = hole;
                 continue;
             }
             if (tile.number() != lastNumber) {
@@ -46,7 +45,7 @@ Board compactOf(const puzzle::Board& board) {
                 const auto found = std::lower_bound(numbers.begin(), numbers.end(), lastNumber);
                 lastCode = static_cast<Cell>(found - numbers.begin()) + 1;
             }
-            compact.push_back(lastCode);
+            *at++ = lastCode;
         }
     }
     return compact;

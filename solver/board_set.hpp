@@ -29,7 +29,7 @@ class BoardSet {
     static std::uint64_t hashOf(compact::View board);
     void grow();
 
-    // Each board's cells, preceded by their number.
+    // Each board's cells, preceded by how many there are.
     std::vector<compact::Cell> cells_;
     // Where each board starts in `cells_`, by number.
     std::vector<std::uint32_t> starts_;

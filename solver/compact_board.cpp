@@ -51,6 +51,24 @@ Board compactOf(const puzzle::Board& board) {
     return compact;
 }
 
+void dropEmptyRows(Board& board) {
+    const std::size_t rows = rowCount(board);
+    std::size_t kept = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (board[1 + row] != 0) {
+            board[1 + kept++] = board[1 + row];
+        }
+    }
+    if (kept == rows) {
+        return;
+    }
+    board[0] = static_cast<Cell>(kept);
+    const auto cells = board.begin() + static_cast<std::ptrdiff_t>(1 + rows);
+    board.erase(
+        std::copy(cells, board.end(), board.begin() + static_cast<std::ptrdiff_t>(1 + kept)),
+        board.end());
+}
+
 namespace {
 
 using Shift = std::optional<std::array<Cell, 3>> (*)(const std::array<Cell, 3>&, const Cell&);

@@ -24,6 +24,9 @@ inline constexpr Cell hole = 0;
 // The board in compact form.
 Board compactOf(const puzzle::Board& board);
 
+// Drops the board's empty rows.
+void dropEmptyRows(Board& board);
+
 // The number of rows and the length of one row of a compact board.
 inline std::size_t rowCount(View board) {
     return board[0];

@@ -30,13 +30,22 @@ namespace solver {
 // So the search follows only L and U moves, and only from boards that admit neither R nor D
 // and that no move gives back: the first board that breaks this ends the search with no
 // solution, and a queue that runs empty without one has exhausted a finite tree.
+//
+// Empty rows change none of this, so the search starts from the board without them: the
+// horizontal moves of both boards shift the same rows, refuse alike and give back their board
+// alike, and a vertical move gives both the same board, since the columns leave empty rows
+// out. (That a vertical move never gives back a board with empty rows does not matter: when
+// it gives back the board without them, the board with them reaches that one, which then
+// gives itself back.)
 SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound) {
     BoardSet met;
     compact::Mover mover;
     compact::Board current;
     compact::Board moved;
 
-    met.insert(compact::compactOf(board));
+    compact::Board root = compact::compactOf(board);
+    compact::dropEmptyRows(root);
+    met.insert(root);
     for (std::uint32_t next = 0; next < met.size(); ++next) {
         const std::size_t held = met.bytes() + mover.bytes() +
                                  (current.capacity() + moved.capacity()) * sizeof(compact::Cell);

@@ -28,6 +28,23 @@ TEST(CompactBoardTest, EqualBoardsAndOnlyThoseGetEqualCompactForms) {
     EXPECT_EQ(compactOf(Board{}), (compact::Board{0}));
 }
 
+TEST(CompactBoardTest, DroppingEmptyRowsKeepsTheOthersAndTheirCells) {
+    const struct {
+        Board board;
+        compact::Board kept;
+    } cases[] = {
+        {{{}, {Loch}, {}, {I(7), I(8)}, {}}, {2, 1, 2, hole, 1, 2}},
+        {{{Loch}, {I(7), I(8)}}, {2, 1, 2, hole, 1, 2}},
+        {{{}, {}}, {0}},
+        {{}, {0}},
+    };
+    for (const auto& c : cases) {
+        compact::Board board = compactOf(c.board);
+        dropEmptyRows(board);
+        EXPECT_EQ(board, c.kept) << puzzle::boardString(c.board);
+    }
+}
+
 // Every move on the compact form gives the compact form of the board move's result: the
 // numbers are the same tiles rearranged, so they get the same codes.
 void expectMovesAsTheBoardMoves(const Board& board, Mover& mover) {

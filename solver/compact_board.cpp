@@ -21,7 +21,8 @@ Board compactOf(const puzzle::Board& board) {
     numbers.reserve(cells);
     for (const puzzle::Row& row : board) {
         for (const puzzle::Tile tile : row) {
-            if (!tile.isLoch()) {
+            // A run of one number needs sorting only once.
+            if (!tile.isLoch() && (numbers.empty() || numbers.back() != tile.number())) {
                 numbers.push_back(tile.number());
             }
         }

@@ -1,5 +1,7 @@
 #include "solver/compact_search.hpp"
 
+#include <algorithm>
+
 #include "puzzle/moves.hpp"
 #include "solver/board_set.hpp"
 #include "solver/compact_board.hpp"
@@ -40,27 +42,25 @@ namespace solver {
 SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound) {
     BoardSet met;
     compact::Mover mover;
-    compact::Board current;
     compact::Board moved;
 
     compact::Board root = compact::compactOf(board);
     compact::dropEmptyRows(root);
     met.insert(root);
+    root = compact::Board{};  // the set holds its own copy
     for (std::uint32_t next = 0; next < met.size(); ++next) {
-        const std::size_t held = met.bytes() + mover.bytes() +
-                                 (current.capacity() + moved.capacity()) * sizeof(compact::Cell);
-        if (held > memoryBound) {
+        if (met.bytes() + mover.bytes() + moved.capacity() * sizeof(compact::Cell) > memoryBound) {
             return SearchFailure::OutOfMemory;
         }
-        const compact::View known = met.board(next);
-        current.assign(known.begin(), known.end());
         for (const puzzle::Direction direction : puzzle::moveDirections) {
+            // Looked up afresh for every move: an insertion may move the boards of the set.
+            const compact::View current = met.board(next);
             if (!mover.move(current, direction, moved)) {
                 continue;
             }
             const bool undone =
                 direction == puzzle::Direction::R || direction == puzzle::Direction::D;
-            if (undone || moved == current) {
+            if (undone || std::equal(moved.begin(), moved.end(), current.begin(), current.end())) {
                 return SearchFailure::NoSolution;
             }
             met.insert(moved);

@@ -104,7 +104,7 @@ bool Mover::move(View board, puzzle::Direction direction, Board& moved) {
 }
 
 std::size_t Mover::bytes() const {
-    return (columnLength_.capacity() + filled_.capacity() + rowStart_.capacity()) *
+    return (rowsOfAtLeast_.capacity() + filled_.capacity() + rowStart_.capacity()) *
            sizeof(std::uint32_t);
 }
 
@@ -137,7 +137,7 @@ bool Mover::vertical(View board, puzzle::Direction direction, Board& moved) {
     }
     // atLeast[l]: the number of rows of at least l tiles; the length of column j is
     // atLeast[j + 1].
-    std::vector<std::uint32_t>& atLeast = columnLength_;
+    std::vector<std::uint32_t>& atLeast = rowsOfAtLeast_;
     atLeast.assign(longest + 2, 0);
     for (std::size_t row = 0; row < rows; ++row) {
         ++atLeast[rowLength(board, row)];

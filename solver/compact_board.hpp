@@ -50,7 +50,9 @@ class Mover {
     bool horizontal(View board, puzzle::Direction direction, Board& moved);
     bool vertical(View board, puzzle::Direction direction, Board& moved);
 
-    std::vector<std::uint32_t> columnLength_;
+    // Buffers of a vertical move: the number of rows of at least each length, how many cells
+    // of each column are placed, and where each row of the result starts.
+    std::vector<std::uint32_t> rowsOfAtLeast_;
     std::vector<std::uint32_t> filled_;
     std::vector<std::uint32_t> rowStart_;
 };

@@ -1,4 +1,4 @@
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "puzzle/moves.hpp"
-#include "solver/game_tree.hpp"
+#include "solver/definition/game_tree.hpp"
+#include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
-#include "solver/search_queue.hpp"
 #include "tests/support.hpp"
 
 namespace solver {

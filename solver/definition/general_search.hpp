@@ -17,7 +17,7 @@ namespace solver {
 // solution). `memoryBound` bounds the bytes of the boards held, counted by `heapBytes`.
 //
 // This is the plain form of the search that every faster path is checked against; the
-// program runs it only for queues of more than one item.
+// program runs it only for a queue that does not hold exactly one item.
 SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound = searchMemoryBound);
 
 }  // namespace solver

@@ -34,6 +34,10 @@ struct ListedCase {
     std::size_t examined;  // by the literal walk; 0 where it never ends (no solution)
 };
 
+void PrintTo(const ListedCase& c, std::ostream* out) {
+    *out << puzzle::boardString(c.board);
+}
+
 const std::vector<ListedCase>& listedCases() {
     static const std::vector<ListedCase> cases{
         {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, MovePath{}, 1},
@@ -90,25 +94,28 @@ const std::vector<ListedCase>& listedCases() {
     return cases;
 }
 
-TEST(GeneralSearchTest, ListedBoardsGiveTheirOutcome) {
-    for (const ListedCase& c : listedCases()) {
-        const std::string board = puzzle::boardString(c.board);
-        EXPECT_EQ(outcomeString(foldSolution(initialQueue(c.board))), outcomeString(c.outcome))
-            << board;
-        EXPECT_EQ(searchGeneral(initialQueue(c.board)), c.outcome) << board;
-        const WalkResult walk = referenceWalk(c.board, 25000);
-        if (const auto* path = std::get_if<MovePath>(&c.outcome)) {
-            EXPECT_EQ(walk.kind, WalkResult::Found) << board;
-            EXPECT_EQ(pathString(walk.path), pathString(*path)) << board;
-        } else if (c.outcome == SearchOutcome{SearchFailure::QueueExhausted}) {
-            EXPECT_EQ(walk.kind, WalkResult::Exhausted) << board;
-        } else {
-            EXPECT_EQ(walk.kind, WalkResult::OverBudget) << board;
-            continue;
-        }
-        EXPECT_EQ(walk.examined, c.examined) << board;
+// One test per row, so that the slow rows (a no-solution board of one hole searches all
+// 181,440 of its arrangements) run side by side.
+class ListedBoards : public testing::TestWithParam<ListedCase> {};
+
+TEST_P(ListedBoards, GiveTheirOutcome) {
+    const ListedCase& c = GetParam();
+    EXPECT_EQ(outcomeString(foldSolution(initialQueue(c.board))), outcomeString(c.outcome));
+    EXPECT_EQ(searchGeneral(initialQueue(c.board)), c.outcome);
+    const WalkResult walk = referenceWalk(c.board, 25000);
+    if (const auto* path = std::get_if<MovePath>(&c.outcome)) {
+        EXPECT_EQ(walk.kind, WalkResult::Found);
+        EXPECT_EQ(pathString(walk.path), pathString(*path));
+    } else if (c.outcome == SearchOutcome{SearchFailure::QueueExhausted}) {
+        EXPECT_EQ(walk.kind, WalkResult::Exhausted);
+    } else {
+        EXPECT_EQ(walk.kind, WalkResult::OverBudget);
+        return;
     }
+    EXPECT_EQ(walk.examined, c.examined);
 }
+
+INSTANTIATE_TEST_SUITE_P(GeneralSearchTest, ListedBoards, testing::ValuesIn(listedCases()));
 
 TEST(GeneralSearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};

@@ -7,7 +7,7 @@
 
 #include "solver/arrangement.hpp"
 #include "solver/compact_search.hpp"
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 #include "solver/table_walk.hpp"
 
 namespace solver {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "solver/definition/general_search.hpp"
 #include "solver/fold_solution.hpp"
-#include "solver/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
 

@@ -8,18 +8,18 @@
 # same for both programs, so the yardstick's figure is the floor and the difference is what
 # solve adds.
 #
-# Usage: bench/process_bench.sh [BUILD_DIR] [RUNS]   (defaults: build/release, 200)
+# Usage: bench/process_bench.sh [BUILD_DIR] [RUNS]   (defaults: build/bench, 200)
 # Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 runs=${2:-200}
 gnu_time=/usr/bin/time
 if ! command -v hyperfine >/dev/null || [[ ! -x $gnu_time ]]; then
     echo "$0: needs hyperfine and GNU time: apt-get install --no-install-recommends hyperfine time" >&2
     exit 2
 fi
-[[ -x $build/solve && -x $build/bench/trivial ]] || cmake --workflow --preset release >/dev/null
+[[ -x $build/solve && -x $build/bench/trivial ]] || cmake --workflow --preset bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -185,10 +185,22 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
     for (std::size_t t = columnStart; t < tripleCount; ++t) {
         live[t] = holdsHole(tripleOf(t)) ? 1 : 0;
     }
-    for (std::size_t t = 0; t < tripleCount; ++t) {
-        if (live[t] != 0) {
-            pending.push_back(static_cast<std::uint32_t>(t));
+    // On sorted rows only the sorted rows of ranks 0 to 2 and the columns 0 to 2 share
+    // places: the columns hold ranks 0 to 2 only, and a column beyond the third crosses no
+    // row of three. The other triples make no other triple live.
+    const auto seed = [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            if (live[t] != 0) {
+                pending.push_back(static_cast<std::uint32_t>(t));
+            }
         }
+    };
+    if (sorted) {
+        seed(sortedStart, std::min(columnStart, sortedStart + (firstRow < 3 ? 3 - firstRow : 0)));
+        seed(columnStart,
+             std::min(tripleCount, columnStart + (firstColumn < 3 ? 3 - firstColumn : 0)));
+    } else {
+        seed(0, tripleCount);
     }
     const auto makeLive = [&](std::size_t t) {
         if (live[t] == 0) {
@@ -225,19 +237,30 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
     frame.rowsSorted_.reserve(static_cast<std::size_t>(
         std::count(live.begin() + static_cast<std::ptrdiff_t>(sortedStart),
                    live.begin() + static_cast<std::ptrdiff_t>(columnStart), std::uint8_t{1})));
-    for (std::size_t t = 0; t < tripleCount; ++t) {
-        if (live[t] == 0) {
-            continue;
+    const auto keep = [&](std::vector<Triple>& kind, std::uint32_t a, std::uint32_t b,
+                          std::uint32_t c) {
+        liveCount += (livePlace[a] ^ 1) + (livePlace[b] ^ 1) + (livePlace[c] ^ 1);
+        livePlace[a] = 1;
+        livePlace[b] = 1;
+        livePlace[c] = 1;
+        kind.push_back({a, b, c});
+    };
+    for (std::size_t t = 0; t < sortedStart; ++t) {
+        if (live[t] != 0) {
+            keep(frame.rowsAsGiven_, rowsAsGiven[t][0], rowsAsGiven[t][1], rowsAsGiven[t][2]);
         }
-        const Triple triple = tripleOf(t);
-        for (const std::uint32_t at : triple) {
-            liveCount += livePlace[at] == 0 ? 1 : 0;
-            livePlace[at] = 1;
+    }
+    for (std::size_t k = firstRow; k < endRow; ++k) {
+        if (live[sortedStart + (k - firstRow)] != 0) {
+            keep(frame.rowsSorted_, static_cast<std::uint32_t>(start[0] + k),
+                 static_cast<std::uint32_t>(start[1] + k),
+                 static_cast<std::uint32_t>(start[2] + k));
         }
-        (t < sortedStart   ? frame.rowsAsGiven_
-         : t < columnStart ? frame.rowsSorted_
-                           : frame.columns_)
-            .push_back(triple);
+    }
+    for (std::size_t j = firstColumn; j < endColumn; ++j) {
+        if (live[columnStart + (j - firstColumn)] != 0) {
+            keep(frame.columns_, placeAt(j, 0), placeAt(j, 1), placeAt(j, 2));
+        }
     }
     if (liveCount == placeCount) {
         return {std::move(frame), LiveBoard(std::move(packed))};

@@ -12,13 +12,10 @@ namespace solver {
 // boards are those of the root's frame, which holds their inert cells once
 // (compact_board.hpp); the memory bound counts the frame, the set and the moved board.
 SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound) {
+    auto [frame, moved] = compact::Frame::of(board);
     BoardSet met;
-    compact::LiveBoard moved;
-    const compact::Frame frame = [&] {
-        auto [made, root] = compact::Frame::of(board);
-        met.insert(root.view());
-        return std::move(made);
-    }();
+    met.insert(moved.view());
+    // The set holds its own copy of the root; the root's array takes the moved boards.
     for (std::uint32_t next = 0; next < met.size(); ++next) {
         if (frame.bytes() + met.bytes() + moved.bytes() > memoryBound) {
             return SearchFailure::OutOfMemory;

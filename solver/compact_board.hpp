@@ -21,25 +21,27 @@ namespace solver::compact {
 // horizontal move shifts the same rows of both and refuses or gives back its board alike,
 // and a vertical move gives both the same board, since the columns leave empty rows out).
 //
-// 1. A vertical move keeps every cell at its place. It turns the columns into rows (column j
+// 1. A vertical move keeps every cell at its place. It turns the columns into rows (row j
 //    holds the cells of column j, by rank), shifts those of three tiles, and turns them back:
 //    row k of the result holds the cell of rank k of every column longer than k, again at
 //    column j and rank k. Its rows are the board's rows sorted longest first, and from then
-//    on the rows stay so (fold_solution.hpp, claim 1). So every board met has one of two
-//    shapes: the root's own (`Shape::AsGiven`) or its rows sorted (`Shape::Sorted`), the same
-//    shape when the root's rows are sorted already; and over both, the same places.
+//    on the rows stay so (fold_solution.hpp, claim 1). On rows sorted longest first a cell
+//    of row r has rank r, so the cells at the places are the same board in both readings.
+//    So every board met has one of two shapes: the root's own (`Shape::AsGiven`) or its rows
+//    sorted (`Shape::Sorted`), one shape when the root's rows are sorted already; and over
+//    both, the same places.
 // 2. A move shifts three places at a time: those of a row of three of the board's shape, or
 //    those of a column of three, whose ranks are 0, 1 and 2. A shift changes or refuses three
 //    cells only when one of them is the hole; three tiles it leaves as they are.
 // 3. So only the places of a triple that can hold a hole are live: the triples that hold a
 //    hole in the root, and every triple that shares a place with a live one, since a hole
-//    may reach that place. No other triple ever holds a hole, so no move changes or refuses
-//    it, and every other place keeps the root's cell.
+//    may reach that place. By induction over the moves, no other triple ever holds a hole,
+//    so no move changes or refuses it, and every other place keeps the root's cell.
 //
 // So two boards met are equal exactly when they have the same shape and the same cells at
-// the live places, and a move on them is the shift of the live triples. That is all the
-// search holds of a board, and all that a move reads and writes; the inert rest of the
-// board is read once, when the frame is made.
+// the live places, and a move on them is the shift of the live triples of its kind. That is
+// all the search holds of a board, and all that a move reads and writes; the inert rest of
+// the board is read once, when the frame is made.
 
 // A cell: 0 for the hole, else the tile's number, as an unsigned 32-bit value, plus 1.
 using Cell = std::uint64_t;

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <random>
 
 namespace solver {
+
+void PrintTo(const BoardSet::Insertion& insertion, std::ostream* out) {
+    *out << "{" << insertion.number << ", " << (insertion.isNew ? "new" : "known") << "}";
+}
+
 namespace {
 
 using Packed = std::vector<compact::Cell>;
@@ -59,7 +65,7 @@ TEST(BoardSetTest, BoardsWithTheSameTagAndFirstSlotAreBothNew) {
     const Packed a{1, 1, 0, 2};
     const Packed b{1, 2, 0, 1};
     EXPECT_EQ(set.insert(viewOf(a)), (BoardSet::Insertion{0, true}));
-    EXPECT_EQ(set.insert(viewOf(b)), (BoardSet::Insertion{1, true}));
+    ASSERT_EQ(set.insert(viewOf(b)), (BoardSet::Insertion{1, true}));
     EXPECT_EQ(set.insert(viewOf(a)), (BoardSet::Insertion{0, false}));
     EXPECT_EQ(packedOf(set.board(1)), b);
 }

@@ -26,16 +26,32 @@ std::size_t LiveBoard::bytes() const {
 
 namespace {
 
-puzzle::Tile tileOf(Cell cell) {
-    return cell == hole
-               ? puzzle::Loch
-               : puzzle::I(static_cast<std::int32_t>(static_cast<std::uint32_t>(cell - 1)));
+// A number that none of the given numbers is: past the greatest or below the least, else the
+// least one missing from the `numbers.size() + 1` numbers from the least up.
+std::int32_t numberOutside(std::span<const std::int32_t> numbers, std::int32_t least,
+                           std::int32_t greatest) {
+    if (greatest < INT32_MAX) {
+        return greatest + 1;
+    }
+    if (least > INT32_MIN) {
+        return least - 1;
+    }
+    std::vector<std::uint8_t> taken(numbers.size() + 1);
+    for (const std::int32_t number : numbers) {
+        const std::int64_t above = std::int64_t{number} - least;
+        if (above < static_cast<std::int64_t>(taken.size())) {
+            taken[static_cast<std::size_t>(above)] = 1;
+        }
+    }
+    const auto free = std::find(taken.begin(), taken.end(), std::uint8_t{0});
+    return static_cast<std::int32_t>(least + (free - taken.begin()));
 }
 
 // Shifts the cells of each triple, which stand in this order in their row or column, towards
 // the start or the end; false at the first triple that the shift refuses.
 template <bool towardsStart>
-bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples) {
+bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples,
+               Cell hole) {
     for (const auto& [a, b, c] : triples) {
         const std::array<Cell, 3> three{cells[a], cells[b], cells[c]};
         const std::optional<std::array<Cell, 3>> shifted =
@@ -52,10 +68,11 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
 }
 
 bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples,
-               puzzle::Direction direction) {
+               puzzle::Direction direction, Cell hole) {
     const bool towardsStart =
         direction == puzzle::Direction::L || direction == puzzle::Direction::U;
-    return towardsStart ? shiftEach<true>(cells, triples) : shiftEach<false>(cells, triples);
+    return towardsStart ? shiftEach<true>(cells, triples, hole)
+                        : shiftEach<false>(cells, triples, hole);
 }
 
 }  // namespace
@@ -125,9 +142,19 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
     std::vector<std::uint32_t> rowAsGivenOf(sorted ? 0 : frame.wideStart_, none);
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
+    // The holes are coded 0 until the code is known; `zero` tells whether a tile is 0.
+    std::int32_t least = INT32_MAX;
+    std::int32_t greatest = INT32_MIN;
+    bool zero = false;
     const auto place = [&](std::uint32_t at, puzzle::Tile tile) {
-        cells[at] = cellOf(tile);
+        const std::int32_t number = tile.number();
+        cells[at] = static_cast<Cell>(number);
         canHoldHole[at] = tile.isLoch() ? 1 : 0;
+        if (!tile.isLoch()) {
+            least = std::min(least, number);
+            greatest = std::max(greatest, number);
+            zero = zero || number == 0;
+        }
     };
     for (const puzzle::Row& row : root) {
         const std::size_t length = row.size();
@@ -149,6 +176,20 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
         }
     }
     assert(wideColumns == 0 || wideRank == 3);
+    if (zero) {
+        std::vector<std::int32_t> numbers;
+        for (std::size_t at = 0; at < placeCount; ++at) {
+            if (canHoldHole[at] == 0) {
+                numbers.push_back(static_cast<std::int32_t>(cells[at]));
+            }
+        }
+        frame.hole_ = static_cast<Cell>(numberOutside(numbers, least, greatest));
+        for (std::size_t at = 0; at < placeCount; ++at) {
+            if (canHoldHole[at] != 0) {
+                cells[at] = frame.hole_;
+            }
+        }
+    }
 
     // The live triples: those that hold a hole, and then every triple of a place that a live
     // triple makes able to hold one. The triples are numbered kind by kind: the rows as
@@ -310,13 +351,13 @@ bool Frame::move(LiveView board, puzzle::Direction direction, LiveBoard& moved) 
 bool Frame::horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(board.shape(), board.cells());
     return shiftEach(moved.cells(), board.shape() == Shape::AsGiven ? rowsAsGiven_ : rowsSorted_,
-                     direction);
+                     direction, hole_);
 }
 
 // U and D shift the columns of three; every cell keeps its place and the rows are sorted.
 bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(Shape::Sorted, board.cells());
-    return shiftEach(moved.cells(), columns_, direction);
+    return shiftEach(moved.cells(), columns_, direction, hole_);
 }
 
 puzzle::Board Frame::wholeBoard(const puzzle::Board& root, LiveView board) const {
@@ -329,7 +370,9 @@ puzzle::Board Frame::wholeBoard(const puzzle::Board& root, LiveView board) const
     }
     for (std::size_t i = 0; i < board.cells().size(); ++i) {
         const auto [column, rank] = columnAndRank(livePlaces_.empty() ? i : livePlaces_[i]);
-        columns[column][rank] = tileOf(board.cells()[i]);
+        const Cell cell = board.cells()[i];
+        columns[column][rank] =
+            cell == hole_ ? puzzle::Loch : puzzle::I(static_cast<std::int32_t>(cell));
     }
     puzzle::Board whole;
     if (board.shape() == Shape::AsGiven) {

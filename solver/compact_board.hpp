@@ -43,13 +43,9 @@ namespace solver::compact {
 // all the search holds of a board, and all that a move reads and writes; the inert rest of
 // the board is read once, when the frame is made.
 
-// A cell: 0 for the hole, else the tile's number, as an unsigned 32-bit value, plus 1.
-using Cell = std::uint64_t;
-inline constexpr Cell hole = 0;
-
-constexpr Cell cellOf(puzzle::Tile tile) {
-    return tile.isLoch() ? hole : Cell{static_cast<std::uint32_t>(tile.number())} + 1;
-}
+// A cell: a tile's number as an unsigned 32-bit value, or the frame's code of the hole, a
+// number that no tile of the root's places carries.
+using Cell = std::uint32_t;
 
 enum class Shape : Cell { AsGiven = 0, Sorted = 1 };
 
@@ -112,6 +108,9 @@ class Frame {
 
   private:
     using Triple = std::array<std::uint32_t, 3>;
+
+    // The hole's code (see `Cell`).
+    Cell hole_ = 0;
 
     bool horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;

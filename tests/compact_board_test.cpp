@@ -86,10 +86,19 @@ TEST(CompactBoardTest, MovesMatchTheBoardMovesOnEveryShape) {
     }
 }
 
+// The hole's code is a number that no tile has: past the greatest, below the least, or,
+// when the tiles hold both ends of the range, the first one free above the least.
 TEST(CompactBoardTest, EveryNumberIsATileAndNotTheHole) {
-    const Board root{{I(0), Loch, I(INT32_MIN)}, {}, {I(INT32_MAX), I(-1), I(1)}, {I(0)}};
-    const auto [frame, board] = Frame::of(root);
-    EXPECT_EQ(frame.wholeBoard(root, board.view()), withoutEmptyRows(root));
+    BoardMaker maker(5);
+    const Board boards[] = {
+        {{I(0), Loch, I(INT32_MAX)}, {}, {I(7), I(-1), Loch}, {I(0)}},
+        {{I(0), Loch, I(INT32_MIN)}, {I(-1), I(1), Loch}},
+        {{I(0), Loch, I(INT32_MIN)}, {}, {I(INT32_MAX), I(-1), I(1)}, {I(0)}},
+        {{I(INT32_MIN), I(INT32_MIN + 1), Loch}, {I(0), I(INT32_MAX), Loch}, {I(INT32_MIN + 2)}},
+    };
+    for (const Board& board : boards) {
+        expectWalkAsTheBoardMoves(board, maker, 6);
+    }
 }
 
 // Cells that no move can change stay out of the boards met: the first row's tiles beyond

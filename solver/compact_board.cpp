@@ -77,16 +77,12 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
 
 }  // namespace
 
-// The places that a triple can hold are numbered here, before the live ones are picked:
-// columns 0, 1 and 2 rank by rank, one after the other, then the columns of three beyond
-// them, three ranks each. Each place lies in at most three triples: a row of three of each
-// shape and a column of three.
-std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
+Frame::Layout Frame::Layout::of(const puzzle::Board& root) {
     // longer[j]: the number of rows longer than j, for j up to 3; top: the four greatest
     // lengths, greatest first, 0 for rows that are not there.
     std::array<std::size_t, 4> longer{};
     std::array<std::size_t, 4> top{};
-    bool sorted = true;
+    Layout layout;
     std::size_t previous = SIZE_MAX;
     for (const puzzle::Row& row : root) {
         std::size_t length = row.size();
@@ -97,7 +93,7 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
         longer[1] += length > 1 ? 1 : 0;
         longer[2] += length > 2 ? 1 : 0;
         longer[3] += length > 3 ? 1 : 0;
-        sorted = sorted && length <= previous;
+        layout.sorted = layout.sorted && length <= previous;
         previous = length;
         if (length > top[3]) {
             for (std::size_t& greatest : top) {
@@ -107,238 +103,297 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
             }
         }
     }
-    // Column j holds three cells exactly when the third longest row is longer than j and the
-    // fourth is not. The sorted rows of three have the ranks from longer[3] to longer[2].
-    const std::size_t firstColumn = top[3];
-    const std::size_t endColumn = top[2];
-    const std::size_t firstRow = longer[3];
-    const std::size_t endRow = longer[2];
+    layout.columnStart = {0, longer[0], longer[0] + longer[1]};
+    layout.wideStart = layout.columnStart[2] + longer[2];
+    // The sorted rows of three have the ranks from longer[3] to longer[2]. Column j holds
+    // three cells exactly when the third longest row is longer than j and the fourth is not.
+    layout.firstRow = longer[3];
+    layout.endRow = longer[2];
+    layout.firstColumn = top[3];
+    layout.endColumn = top[2];
+    layout.firstWide = std::max<std::size_t>(3, layout.firstColumn);
+    layout.wideColumns =
+        layout.endColumn > layout.firstWide ? layout.endColumn - layout.firstWide : 0;
+    assert(layout.placeCount() < UINT32_MAX);
+    return layout;
+}
 
-    Frame frame;
-    frame.columnOneStart_ = longer[0];
-    frame.columnTwoStart_ = longer[0] + longer[1];
-    frame.wideStart_ = frame.columnTwoStart_ + longer[2];
-    frame.firstWideColumn_ = std::max<std::size_t>(3, firstColumn);
-    const std::size_t wideColumns =
-        endColumn > frame.firstWideColumn_ ? endColumn - frame.firstWideColumn_ : 0;
-    const std::size_t placeCount = frame.wideStart_ + 3 * wideColumns;
-    assert(placeCount < UINT32_MAX);
-    const std::array<std::size_t, 3> start{0, frame.columnOneStart_, frame.columnTwoStart_};
-    const auto placeAt = [&](std::size_t column, std::size_t rank) {
-        return static_cast<std::uint32_t>(
-            column < 3 ? start[column] + rank
-                       : frame.wideStart_ + 3 * (column - frame.firstWideColumn_) + rank);
-    };
+std::uint32_t Frame::Layout::placeAt(std::size_t column, std::size_t rank) const {
+    return static_cast<std::uint32_t>(column < 3 ? columnStart[column] + rank
+                                                 : wideStart + 3 * (column - firstWide) + rank);
+}
 
-    // The shape and the root's cell at every place, packed as a board; the rows of three as
-    // given, when they are not sorted (else they are the sorted ones), with the one of each
-    // place; and the places that hold a hole.
-    constexpr std::uint32_t none = UINT32_MAX;
-    std::vector<Cell> packed(1 + placeCount);
-    packed[0] = static_cast<Cell>(sorted ? Shape::Sorted : Shape::AsGiven);
-    const std::span<Cell> cells = std::span<Cell>(packed).subspan(1);
-    std::vector<std::uint8_t> canHoldHole(placeCount);
+std::pair<std::size_t, std::size_t> Frame::Layout::columnAndRank(std::size_t place) const {
+    if (place < columnStart[1]) {
+        return {0, place};
+    }
+    if (place < columnStart[2]) {
+        return {1, place - columnStart[1]};
+    }
+    if (place < wideStart) {
+        return {2, place - columnStart[2]};
+    }
+    return {firstWide + (place - wideStart) / 3, (place - wideStart) % 3};
+}
+
+Frame::Triple Frame::Layout::sortedRow(std::size_t rank) const {
+    return {placeAt(0, rank), placeAt(1, rank), placeAt(2, rank)};
+}
+
+Frame::Triple Frame::Layout::column(std::size_t column) const {
+    return {placeAt(column, 0), placeAt(column, 1), placeAt(column, 2)};
+}
+
+namespace {
+
+using Triple = Frame::Triple;
+using Layout = Frame::Layout;
+constexpr std::uint32_t none = UINT32_MAX;
+
+// The root's cells at the places, with the rows of three as given.
+struct Reading {
+    // The shape, then the cell at every place.
+    std::vector<Cell> packed;
+    // Whether each place holds a hole.
+    std::vector<std::uint8_t> holes;
+    Cell hole = 0;
+    // The rows of three as given, when they are not sorted (else they are the sorted ones),
+    // and the one that holds each place, if any.
     std::vector<Triple> rowsAsGiven;
-    std::vector<std::uint32_t> rowAsGivenOf(sorted ? 0 : frame.wideStart_, none);
-    std::array<std::size_t, 3> rank{};
-    std::size_t wideRank = 0;
-    // The holes are coded 0 until the code is known; `zero` tells whether a tile is 0.
+    std::vector<std::uint32_t> rowAsGivenOf;
+};
+
+// Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
+void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
+    const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
+    std::vector<std::int32_t> numbers;
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (reading.holes[at] == 0) {
+            numbers.push_back(static_cast<std::int32_t>(cells[at]));
+        }
+    }
+    reading.hole = static_cast<Cell>(numberOutside(numbers, least, greatest));
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (reading.holes[at] != 0) {
+            cells[at] = reading.hole;
+        }
+    }
+}
+
+Reading read(const puzzle::Board& root, const Layout& layout) {
+    Reading reading;
+    reading.packed.resize(1 + layout.placeCount());
+    reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
+    reading.holes.resize(layout.placeCount());
+    reading.rowAsGivenOf.assign(layout.sorted ? 0 : layout.wideStart, none);
+    const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
     std::int32_t least = INT32_MAX;
     std::int32_t greatest = INT32_MIN;
     bool zero = false;
     const auto place = [&](std::uint32_t at, puzzle::Tile tile) {
         const std::int32_t number = tile.number();
         cells[at] = static_cast<Cell>(number);
-        canHoldHole[at] = tile.isLoch() ? 1 : 0;
+        reading.holes[at] = tile.isLoch() ? 1 : 0;
         if (!tile.isLoch()) {
             least = std::min(least, number);
             greatest = std::max(greatest, number);
             zero = zero || number == 0;
         }
     };
+    std::array<std::size_t, 3> rank{};
+    std::size_t wideRank = 0;
     for (const puzzle::Row& row : root) {
         const std::size_t length = row.size();
-        if (length == 3 && !sorted) {
-            const Triple triple{placeAt(0, rank[0]), placeAt(1, rank[1]), placeAt(2, rank[2])};
+        if (length == 3 && !layout.sorted) {
+            const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
+                                layout.placeAt(2, rank[2])};
             for (const std::uint32_t at : triple) {
-                rowAsGivenOf[at] = static_cast<std::uint32_t>(rowsAsGiven.size());
+                reading.rowAsGivenOf[at] = static_cast<std::uint32_t>(reading.rowsAsGiven.size());
             }
-            rowsAsGiven.push_back(triple);
+            reading.rowsAsGiven.push_back(triple);
         }
         for (std::size_t j = 0; j < std::min<std::size_t>(3, length); ++j) {
-            place(static_cast<std::uint32_t>(start[j] + rank[j]++), row[j]);
+            place(static_cast<std::uint32_t>(layout.columnStart[j] + rank[j]++), row[j]);
         }
-        if (wideColumns > 0 && length > firstColumn) {
-            for (std::size_t j = frame.firstWideColumn_; j < endColumn; ++j) {
-                place(placeAt(j, wideRank), row[j]);
+        if (layout.wideColumns > 0 && length > layout.firstColumn) {
+            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
+                place(layout.placeAt(j, wideRank), row[j]);
             }
             ++wideRank;
         }
     }
-    assert(wideColumns == 0 || wideRank == 3);
+    assert(layout.wideColumns == 0 || wideRank == 3);
     if (zero) {
-        std::vector<std::int32_t> numbers;
-        for (std::size_t at = 0; at < placeCount; ++at) {
-            if (canHoldHole[at] == 0) {
-                numbers.push_back(static_cast<std::int32_t>(cells[at]));
-            }
+        codeTheHole(reading, least, greatest);
+    }
+    return reading;
+}
+
+// Which triples are live (compact_board.hpp, point 3), numbered kind by kind: the rows as
+// given, the sorted rows, the columns. Those that hold a hole are; then every triple of a
+// place that a live triple makes able to hold one.
+class LiveTriples {
+  public:
+    LiveTriples(const Layout& layout, const Reading& reading)
+        : layout_(layout),
+          reading_(reading),
+          sortedStart_(reading.rowsAsGiven.size()),
+          columnStart_(sortedStart_ + (layout.endRow - layout.firstRow)),
+          live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
+          canHoldHole_(reading.holes) {
+        for (std::size_t t = 0; t < live_.size(); ++t) {
+            const auto [a, b, c] = triple(t);
+            live_[t] = canHoldHole_[a] | canHoldHole_[b] | canHoldHole_[c];
         }
-        frame.hole_ = static_cast<Cell>(numberOutside(numbers, least, greatest));
-        for (std::size_t at = 0; at < placeCount; ++at) {
-            if (canHoldHole[at] != 0) {
-                cells[at] = frame.hole_;
-            }
-        }
+        spread();
     }
 
-    // The live triples: those that hold a hole, and then every triple of a place that a live
-    // triple makes able to hold one. The triples are numbered kind by kind: the rows as
-    // given, the sorted rows, the columns.
-    const std::size_t sortedStart = rowsAsGiven.size();
-    const std::size_t columnStart = sortedStart + (endRow - firstRow);
-    const std::size_t tripleCount = columnStart + (endColumn - firstColumn);
-    const auto tripleOf = [&](std::size_t t) -> Triple {
-        if (t < sortedStart) {
-            return rowsAsGiven[t];
+    bool asGiven(std::size_t t) const { return live_[t] != 0; }
+    bool sortedRow(std::size_t rank) const {
+        return live_[sortedStart_ + (rank - layout_.firstRow)] != 0;
+    }
+    bool column(std::size_t column) const {
+        return live_[columnStart_ + (column - layout_.firstColumn)] != 0;
+    }
+
+  private:
+    Triple triple(std::size_t t) const {
+        if (t < sortedStart_) {
+            return reading_.rowsAsGiven[t];
         }
-        if (t < columnStart) {
-            const std::size_t k = firstRow + (t - sortedStart);
-            return {placeAt(0, k), placeAt(1, k), placeAt(2, k)};
+        if (t < columnStart_) {
+            return layout_.sortedRow(layout_.firstRow + (t - sortedStart_));
         }
-        const std::size_t j = firstColumn + (t - columnStart);
-        return {placeAt(j, 0), placeAt(j, 1), placeAt(j, 2)};
-    };
-    std::vector<std::uint8_t> live(tripleCount);
-    std::vector<std::uint32_t> pending;
-    const auto holdsHole = [&](const Triple& triple) {
-        return (canHoldHole[triple[0]] | canHoldHole[triple[1]] | canHoldHole[triple[2]]) != 0;
-    };
-    for (std::size_t t = 0; t < sortedStart; ++t) {
-        live[t] = holdsHole(rowsAsGiven[t]) ? 1 : 0;
+        return layout_.column(layout_.firstColumn + (t - columnStart_));
     }
-    for (std::size_t k = firstRow; k < endRow; ++k) {
-        live[sortedStart + k - firstRow] = holdsHole({static_cast<std::uint32_t>(start[0] + k),
-                                                      static_cast<std::uint32_t>(start[1] + k),
-                                                      static_cast<std::uint32_t>(start[2] + k)})
-                                               ? 1
-                                               : 0;
-    }
-    for (std::size_t t = columnStart; t < tripleCount; ++t) {
-        live[t] = holdsHole(tripleOf(t)) ? 1 : 0;
-    }
+
     // On sorted rows only the sorted rows of ranks 0 to 2 and the columns 0 to 2 share
     // places: the columns hold ranks 0 to 2 only, and a column beyond the third crosses no
     // row of three. The other triples make no other triple live.
-    const auto seed = [&](std::size_t from, std::size_t to) {
-        for (std::size_t t = from; t < to; ++t) {
-            if (live[t] != 0) {
-                pending.push_back(static_cast<std::uint32_t>(t));
+    void spread() {
+        const auto seed = [&](std::size_t from, std::size_t to) {
+            for (std::size_t t = from; t < to; ++t) {
+                if (live_[t] != 0) {
+                    pending_.push_back(static_cast<std::uint32_t>(t));
+                }
             }
+        };
+        if (layout_.sorted) {
+            const std::size_t firstRow = layout_.firstRow;
+            const std::size_t firstColumn = layout_.firstColumn;
+            seed(sortedStart_,
+                 std::min(columnStart_, sortedStart_ + (firstRow < 3 ? 3 - firstRow : 0)));
+            seed(columnStart_,
+                 std::min(live_.size(), columnStart_ + (firstColumn < 3 ? 3 - firstColumn : 0)));
+        } else {
+            seed(0, live_.size());
         }
-    };
-    if (sorted) {
-        seed(sortedStart, std::min(columnStart, sortedStart + (firstRow < 3 ? 3 - firstRow : 0)));
-        seed(columnStart,
-             std::min(tripleCount, columnStart + (firstColumn < 3 ? 3 - firstColumn : 0)));
-    } else {
-        seed(0, tripleCount);
-    }
-    const auto makeLive = [&](std::size_t t) {
-        if (live[t] == 0) {
-            live[t] = 1;
-            pending.push_back(static_cast<std::uint32_t>(t));
-        }
-    };
-    while (!pending.empty()) {
-        const Triple triple = tripleOf(pending.back());
-        pending.pop_back();
-        for (const std::uint32_t at : triple) {
-            if (canHoldHole[at] != 0) {
-                continue;
-            }
-            canHoldHole[at] = 1;
-            const auto [column, rankOf] = frame.columnAndRank(at);
-            if (!sorted && at < frame.wideStart_ && rowAsGivenOf[at] != none) {
-                makeLive(rowAsGivenOf[at]);
-            }
-            if (column < 3 && rankOf >= firstRow && rankOf < endRow) {
-                makeLive(sortedStart + (rankOf - firstRow));
-            }
-            if (rankOf < 3 && column >= firstColumn && column < endColumn) {
-                makeLive(columnStart + (column - firstColumn));
+        while (!pending_.empty()) {
+            const Triple reached = triple(pending_.back());
+            pending_.pop_back();
+            for (const std::uint32_t at : reached) {
+                if (canHoldHole_[at] == 0) {
+                    canHoldHole_[at] = 1;
+                    makeLiveTheTriplesOf(at);
+                }
             }
         }
     }
 
+    void makeLiveTheTriplesOf(std::uint32_t at) {
+        const auto makeLive = [&](std::size_t t) {
+            if (live_[t] == 0) {
+                live_[t] = 1;
+                pending_.push_back(static_cast<std::uint32_t>(t));
+            }
+        };
+        const auto [column, rank] = layout_.columnAndRank(at);
+        if (!layout_.sorted && at < layout_.wideStart && reading_.rowAsGivenOf[at] != none) {
+            makeLive(reading_.rowAsGivenOf[at]);
+        }
+        if (column < 3 && rank >= layout_.firstRow && rank < layout_.endRow) {
+            makeLive(sortedStart_ + (rank - layout_.firstRow));
+        }
+        if (rank < 3 && column >= layout_.firstColumn && column < layout_.endColumn) {
+            makeLive(columnStart_ + (column - layout_.firstColumn));
+        }
+    }
+
+    const Layout& layout_;
+    const Reading& reading_;
+    const std::size_t sortedStart_;
+    const std::size_t columnStart_;
+    std::vector<std::uint8_t> live_;
+    std::vector<std::uint8_t> canHoldHole_;
+    std::vector<std::uint32_t> pending_;
+};
+
+}  // namespace
+
+std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
+    Frame frame;
+    frame.layout_ = Layout::of(root);
+    const Layout& layout = frame.layout_;
+    Reading reading = read(root, layout);
+    frame.hole_ = reading.hole;
+    const LiveTriples live(layout, reading);
+
     // The live triples, over the live places in the order of their numbers: every place
     // when all are live, as on a board full of holes.
-    std::vector<std::uint8_t>& livePlace = canHoldHole;
+    std::vector<std::uint8_t>& livePlace = reading.holes;
     std::fill(livePlace.begin(), livePlace.end(), 0);
     std::size_t liveCount = 0;
-    frame.rowsSorted_.reserve(static_cast<std::size_t>(
-        std::count(live.begin() + static_cast<std::ptrdiff_t>(sortedStart),
-                   live.begin() + static_cast<std::ptrdiff_t>(columnStart), std::uint8_t{1})));
-    const auto keep = [&](std::vector<Triple>& kind, std::uint32_t a, std::uint32_t b,
-                          std::uint32_t c) {
-        liveCount += (livePlace[a] ^ 1) + (livePlace[b] ^ 1) + (livePlace[c] ^ 1);
-        livePlace[a] = 1;
-        livePlace[b] = 1;
-        livePlace[c] = 1;
-        kind.push_back({a, b, c});
+    const auto keep = [&](std::vector<Triple>& kind, const Triple& triple) {
+        for (const std::uint32_t at : triple) {
+            liveCount += livePlace[at] ^ 1U;
+            livePlace[at] = 1;
+        }
+        kind.push_back(triple);
     };
-    for (std::size_t t = 0; t < sortedStart; ++t) {
-        if (live[t] != 0) {
-            keep(frame.rowsAsGiven_, rowsAsGiven[t][0], rowsAsGiven[t][1], rowsAsGiven[t][2]);
+    for (std::size_t t = 0; t < reading.rowsAsGiven.size(); ++t) {
+        if (live.asGiven(t)) {
+            keep(frame.rowsAsGiven_, reading.rowsAsGiven[t]);
         }
     }
-    for (std::size_t k = firstRow; k < endRow; ++k) {
-        if (live[sortedStart + (k - firstRow)] != 0) {
-            keep(frame.rowsSorted_, static_cast<std::uint32_t>(start[0] + k),
-                 static_cast<std::uint32_t>(start[1] + k),
-                 static_cast<std::uint32_t>(start[2] + k));
+    frame.rowsSorted_.reserve(layout.endRow - layout.firstRow);
+    for (std::size_t k = layout.firstRow; k < layout.endRow; ++k) {
+        if (live.sortedRow(k)) {
+            keep(frame.rowsSorted_, layout.sortedRow(k));
         }
     }
-    for (std::size_t j = firstColumn; j < endColumn; ++j) {
-        if (live[columnStart + (j - firstColumn)] != 0) {
-            keep(frame.columns_, placeAt(j, 0), placeAt(j, 1), placeAt(j, 2));
+    for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
+        if (live.column(j)) {
+            keep(frame.columns_, layout.column(j));
         }
     }
-    if (liveCount == placeCount) {
-        return {std::move(frame), LiveBoard(std::move(packed))};
+    if (liveCount < layout.placeCount()) {
+        frame.keepOnly(livePlace, liveCount, reading.packed);
     }
-    std::vector<std::uint32_t> index(placeCount, none);
-    frame.livePlaces_.reserve(liveCount);
+    return {std::move(frame), LiveBoard(std::move(reading.packed))};
+}
+
+void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
+                     std::vector<Cell>& packed) {
+    std::vector<std::uint32_t> index(live.size(), none);
+    livePlaces_.reserve(liveCount);
     std::size_t kept = 1;
-    for (std::uint32_t at = 0; at < placeCount; ++at) {
-        if (livePlace[at] != 0) {
-            index[at] = static_cast<std::uint32_t>(frame.livePlaces_.size());
-            frame.livePlaces_.push_back(at);
-            packed[kept++] = cells[at];
+    for (std::uint32_t at = 0; at < live.size(); ++at) {
+        if (live[at] != 0) {
+            index[at] = static_cast<std::uint32_t>(livePlaces_.size());
+            livePlaces_.push_back(at);
+            packed[kept++] = packed[1 + at];
         }
     }
     packed.resize(kept);
-    for (std::vector<Triple>* kind : {&frame.rowsAsGiven_, &frame.rowsSorted_, &frame.columns_}) {
+    packed.shrink_to_fit();
+    rowsSorted_.shrink_to_fit();
+    for (std::vector<Triple>* kind : {&rowsAsGiven_, &rowsSorted_, &columns_}) {
         for (Triple& triple : *kind) {
             for (std::uint32_t& at : triple) {
                 at = index[at];
             }
         }
     }
-    packed.shrink_to_fit();
-    return {std::move(frame), LiveBoard(std::move(packed))};
-}
-
-std::pair<std::size_t, std::size_t> Frame::columnAndRank(std::size_t place) const {
-    if (place < columnOneStart_) {
-        return {0, place};
-    }
-    if (place < columnTwoStart_) {
-        return {1, place - columnOneStart_};
-    }
-    if (place < wideStart_) {
-        return {2, place - columnTwoStart_};
-    }
-    return {firstWideColumn_ + (place - wideStart_) / 3, (place - wideStart_) % 3};
 }
 
 bool Frame::move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
@@ -369,7 +424,7 @@ puzzle::Board Frame::wholeBoard(const puzzle::Board& root, LiveView board) const
         }
     }
     for (std::size_t i = 0; i < board.cells().size(); ++i) {
-        const auto [column, rank] = columnAndRank(livePlaces_.empty() ? i : livePlaces_[i]);
+        const auto [column, rank] = layout_.columnAndRank(livePlaces_.empty() ? i : livePlaces_[i]);
         const Cell cell = board.cells()[i];
         columns[column][rank] =
             cell == hole_ ? puzzle::Loch : puzzle::I(static_cast<std::int32_t>(cell));

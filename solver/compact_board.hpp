@@ -106,18 +106,47 @@ class Frame {
     // The heap bytes it holds (memory_bound.hpp).
     std::size_t bytes() const;
 
-  private:
     using Triple = std::array<std::uint32_t, 3>;
 
-    // The hole's code (see `Cell`).
-    Cell hole_ = 0;
+    // Where the places lie, by the lengths of the root's rows. The places that a triple can
+    // hold are numbered columns 0, 1 and 2 first, each rank by rank, then the columns of
+    // three beyond them, three ranks each. Each place lies in at most three triples: a row of
+    // three of each shape and a column of three.
+    struct Layout {
+        // Whether the root's rows are sorted longest first already.
+        bool sorted = true;
+        // Where the places of columns 0, 1 and 2 start, and then those beyond them.
+        std::array<std::size_t, 3> columnStart{};
+        std::size_t wideStart = 0;
+        // The first column of three beyond column 2, and how many there are.
+        std::size_t firstWide = 3;
+        std::size_t wideColumns = 0;
+        // The ranks of the sorted rows of three, and the columns of three: from the first to
+        // before the end.
+        std::size_t firstRow = 0;
+        std::size_t endRow = 0;
+        std::size_t firstColumn = 0;
+        std::size_t endColumn = 0;
 
+        static Layout of(const puzzle::Board& root);
+        std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
+        std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
+        std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
+        Triple sortedRow(std::size_t rank) const;
+        Triple column(std::size_t column) const;
+    };
+
+  private:
     bool horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+    // Keeps the given places only: drops the others from `packed`, the root's cells at every
+    // place after its shape, and numbers the triples' places afresh.
+    void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
+                  std::vector<Cell>& packed);
 
-    // The column and rank of a place by its number (see `of`).
-    std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
-
+    Layout layout_;
+    // The hole's code (see `Cell`).
+    Cell hole_ = 0;
     // The live triples of the rows of three of each shape and of the columns of three, as
     // indices of a board's cells.
     std::vector<Triple> rowsAsGiven_;
@@ -126,12 +155,6 @@ class Frame {
     // The number of the place of each of a board's cells; empty when every place is live,
     // and a board's cells are the places in their order.
     std::vector<std::uint32_t> livePlaces_;
-    // Where the places of columns 1 and 2 and of the columns of three beyond them start,
-    // and the first of those columns.
-    std::size_t columnOneStart_ = 0;
-    std::size_t columnTwoStart_ = 0;
-    std::size_t wideStart_ = 0;
-    std::size_t firstWideColumn_ = 3;
 };
 
 }  // namespace solver::compact

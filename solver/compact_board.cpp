@@ -5,7 +5,7 @@
 #include <cassert>
 #include <optional>
 
-#include "puzzle/moves.hpp"
+#include "puzzle/row_shift.hpp"
 
 namespace solver::compact {
 

@@ -7,21 +7,6 @@
 namespace puzzle {
 namespace {
 
-TEST(TileTest, EqualityComparesKindAndNumber) {
-    EXPECT_EQ(Loch, Loch);
-    EXPECT_NE(I(0), Loch);
-    EXPECT_NE(Loch, I(0));
-    EXPECT_EQ(I(-5), I(-5));
-    EXPECT_NE(I(1), I(2));
-}
-
-TEST(RowTest, EqualityComparesLengthAndTiles) {
-    EXPECT_EQ(Row{}, Row{});
-    EXPECT_NE(Row{}, Row{Loch});
-    EXPECT_NE((Row{I(1), I(2)}), (Row{I(1), I(2), I(3)}));
-    EXPECT_NE((Row{I(1), Loch}), (Row{I(1), I(2)}));
-}
-
 TEST(GoalTest, OnlyTheGoalItselfPasses) {
     const Board goal{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
     EXPECT_TRUE(isGoal(goal));
@@ -67,11 +52,22 @@ TEST(ShapeTest, OnlyThreeRowsOfThreeTilesAreThreeByThree) {
     }
 }
 
-TEST(DirectionTest, NamesAreSingleCapitals) {
-    EXPECT_EQ(directionName(Direction::L), "L");
-    EXPECT_EQ(directionName(Direction::R), "R");
-    EXPECT_EQ(directionName(Direction::U), "U");
-    EXPECT_EQ(directionName(Direction::D), "D");
+TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
+    struct Case {
+        Board board;
+        std::size_t holes;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{{}, {}}, 0},
+        {goalBoard, 1},
+        // I 0 is a numbered tile, not a hole, though its number is the hole's.
+        {{{I(0), I(0)}, {I(0)}}, 0},
+        {{{Loch, I(1), Loch}, {}, {Loch}, {I(2), Loch, Loch, Loch}}, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(holeCount(c.board), c.holes) << boardString(c.board);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace frontend {
 
@@ -180,28 +181,49 @@ class Lexer {
         return end;
     }
 
+    // A literal of either form: hexadecimal or octal when a marker and a digit of its base
+    // follow the leading 0, decimal otherwise.
     std::size_t lexLiteral() {
-        std::size_t end = position_;
-        const unsigned char marker = at(end + 1);
-        if (at(end) == '0' && (marker == 'x' || marker == 'X' || marker == 'o' || marker == 'O')) {
-            const unsigned base = marker == 'x' || marker == 'X' ? 16 : 8;
-            if (digitValue(at(end + 2), base) >= 0) {
-                std::uint32_t value = 0;
-                end += 2;
-                for (int digit = digitValue(at(end), base); digit >= 0;
-                     digit = digitValue(at(++end), base)) {
-                    value = value * base + static_cast<std::uint32_t>(digit);
-                }
-                token_ = Token::Number;
-                value_ = value;
-                return end;
-            }
+        const unsigned base = markedBase();
+        return base != 0 ? lexBased(base) : lexDecimal();
+    }
+
+    // The base that the literal's marker names (0x, 0X hexadecimal, 0o, 0O octal) when a
+    // digit of that base follows it; 0 when the literal has no such marker.
+    unsigned markedBase() const {
+        const unsigned char marker = at(position_ + 1);
+        if (at(position_) != '0') {
+            return 0;
         }
+        const unsigned base = marker == 'x' || marker == 'X'   ? 16
+                              : marker == 'o' || marker == 'O' ? 8
+                                                               : 0;
+        return base != 0 && digitValue(at(position_ + 2), base) >= 0 ? base : 0;
+    }
+
+    // A hexadecimal or octal literal: the marker, then every digit of the base.
+    std::size_t lexBased(unsigned base) {
+        std::size_t end = position_ + 2;
+        std::uint32_t value = 0;
+        for (int digit = digitValue(at(end), base); digit >= 0;
+             digit = digitValue(at(++end), base)) {
+            value = value * base + static_cast<std::uint32_t>(digit);
+        }
+        token_ = Token::Number;
+        value_ = value;
+        return end;
+    }
+
+    // A decimal literal: digits, then an exponent, which belongs to the literal only when a
+    // digit follows the letter and sign. A negative exponent other than zero makes the
+    // literal a bad token.
+    std::size_t lexDecimal() {
+        std::size_t end = position_;
         std::uint32_t value = 0;
         for (; end < text_.size() && isDigit(at(end)); ++end) {
             value = value * 10 + static_cast<std::uint32_t>(at(end) - '0');
         }
-        // An exponent belongs to the literal only when a digit follows the letter and sign.
+        token_ = Token::Number;
         if (at(end) == 'e' || at(end) == 'E') {
             const bool negative = at(end + 1) == '-';
             const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
@@ -214,14 +236,12 @@ class Lexer {
                 }
                 if (negative && exponent != 0) {
                     token_ = Token::Bad;
-                    return end;
                 }
                 for (unsigned i = 0; i < exponent; ++i) {
                     value *= 10;
                 }
             }
         }
-        token_ = Token::Number;
         value_ = value;
         return end;
     }
@@ -236,19 +256,20 @@ class Lexer {
 
 // The parser. Parentheses around an element are counted, not recursed into: an element
 // wrapped in n pairs is n opening parentheses, the element, and n closing ones; for a tile
-// the closing parentheses of its number and of the tile itself follow one another.
+// the closing parentheses of its number and of the tile itself follow one another. The
+// board is built flat, the tiles of all rows in one array and the row lengths in another.
 class Parser {
   public:
     explicit Parser(std::string_view text) : lexer_(text) {}
 
-    std::optional<puzzle::Board> board() {
-        puzzle::Board board;
+    std::optional<puzzle::FlatBoard> board() {
+        puzzle::FlatBoard board;
         const bool read = readList([&] {
-            tiles_.clear();
-            if (!readList([&] { return readTile(tiles_); })) {
+            const std::size_t start = board.tiles.size();
+            if (!readList([&] { return readTile(board.tiles); })) {
                 return false;
             }
-            board.emplace_back(tiles_.begin(), tiles_.end());
+            board.rowLengths.push_back(board.tiles.size() - start);
             return true;
         });
         if (!read || lexer_.peek() != Token::End) {
@@ -304,10 +325,10 @@ class Parser {
         return closings(wrapping);
     }
 
-    bool readTile(puzzle::Row& row) {
+    bool readTile(std::vector<puzzle::Tile>& tiles) {
         std::uint64_t wrapping = openings();
         if (take(Token::Loch)) {
-            row.push_back(puzzle::Loch);
+            tiles.push_back(puzzle::Loch);
             return closings(wrapping);
         }
         if (!take(Token::I)) {
@@ -329,20 +350,25 @@ class Parser {
         lexer_.advance();
         // Negation modulo 2 to the power 32, then the two's complement reading.
         const std::uint32_t value = negate ? 0U - magnitude : magnitude;
-        row.push_back(puzzle::I(static_cast<std::int32_t>(value)));
+        tiles.push_back(puzzle::I(static_cast<std::int32_t>(value)));
         return closings(wrapping);
     }
 
     Lexer lexer_;
-    // The tiles of the row being read; reused from row to row, so that each row is
-    // allocated once, at its final size.
-    puzzle::Row tiles_;
 };
 
 }  // namespace
 
-std::optional<puzzle::Board> readBoard(std::string_view text) {
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
     return Parser(text).board();
+}
+
+std::optional<puzzle::Board> readBoard(std::string_view text) {
+    const std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
+    if (!flat) {
+        return std::nullopt;
+    }
+    return puzzle::boardOf(*flat);
 }
 
 }  // namespace frontend

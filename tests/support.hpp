@@ -9,6 +9,7 @@
 #include "frontend/board_writer.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/direction.hpp"
+#include "puzzle/flat_board.hpp"
 
 namespace puzzle {
 
@@ -24,6 +25,12 @@ inline void PrintTo(const Row& row, std::ostream* out) {
 }
 inline void PrintTo(const Board& board, std::ostream* out) {
     *out << frontend::writeBoard(board);
+}
+inline void PrintTo(const FlatBoard& flat, std::ostream* out) {
+    *out << "tiles " << frontend::writeRow(flat.tiles) << " in rows of";
+    for (const std::size_t length : flat.rowLengths) {
+        *out << " " << length;
+    }
 }
 inline void PrintTo(Direction direction, std::ostream* out) {
     *out << directionName(direction);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "puzzle/flat_board.hpp"
 #include "tests/support.hpp"
 
 namespace puzzle {
@@ -68,6 +69,15 @@ TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
     for (const Case& c : cases) {
         EXPECT_EQ(holeCount(c.board), c.holes) << boardString(c.board);
     }
+}
+
+TEST(FlatBoardTest, HoldsTheTilesInReadingOrderAndEveryRowLength) {
+    const Board board{{}, {I(1), Loch}, {}, {I(2)}, {}};
+    const FlatBoard flat{{I(1), Loch, I(2)}, {0, 2, 0, 1, 0}};
+    EXPECT_EQ(flatOf(board), flat);
+    EXPECT_EQ(boardOf(flat), board);
+    EXPECT_EQ(boardOf(FlatBoard{}), Board{});
+    EXPECT_EQ(boardOf(flatOf(goalBoard)), goalBoard);
 }
 
 }  // namespace

@@ -214,9 +214,7 @@ class Lexer {
         return end;
     }
 
-    // A decimal literal: digits, then an exponent, which belongs to the literal only when a
-    // digit follows the letter and sign. A negative exponent other than zero makes the
-    // literal a bad token.
+    // A decimal literal: its digits, then perhaps an exponent.
     std::size_t lexDecimal() {
         std::size_t end = position_;
         std::uint32_t value = 0;
@@ -224,25 +222,35 @@ class Lexer {
             value = value * 10 + static_cast<std::uint32_t>(at(end) - '0');
         }
         token_ = Token::Number;
-        if (at(end) == 'e' || at(end) == 'E') {
-            const bool negative = at(end + 1) == '-';
-            const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
-            if (isDigit(at(digits))) {
-                // 10 to the power 32 is a multiple of 2 to the power 32: any larger exponent
-                // gives 0, so the exponent's value is only needed up to 32.
-                unsigned exponent = 0;
-                for (end = digits; end < text_.size() && isDigit(at(end)); ++end) {
-                    exponent = std::min(32U, exponent * 10 + (at(end) - '0'));
-                }
-                if (negative && exponent != 0) {
-                    token_ = Token::Bad;
-                }
-                for (unsigned i = 0; i < exponent; ++i) {
-                    value *= 10;
-                }
-            }
-        }
         value_ = value;
+        return lexExponent(end);
+    }
+
+    // The exponent of a decimal literal whose digits end at `end`: `e` or `E`, a sign or none,
+    // and digits. It belongs to the literal only when a digit follows the letter and sign; a
+    // negative exponent other than zero makes the literal a bad token. Scales the value and
+    // gives the end of the literal.
+    std::size_t lexExponent(std::size_t end) {
+        if (at(end) != 'e' && at(end) != 'E') {
+            return end;
+        }
+        const bool negative = at(end + 1) == '-';
+        const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
+        if (!isDigit(at(digits))) {
+            return end;
+        }
+        // 10 to the power 32 is a multiple of 2 to the power 32: any larger exponent gives 0,
+        // so the exponent's value is only needed up to 32.
+        unsigned exponent = 0;
+        for (end = digits; end < text_.size() && isDigit(at(end)); ++end) {
+            exponent = std::min(32U, exponent * 10 + (at(end) - '0'));
+        }
+        if (negative && exponent != 0) {
+            token_ = Token::Bad;
+        }
+        for (unsigned i = 0; i < exponent; ++i) {
+            value_ *= 10;
+        }
         return end;
     }
 

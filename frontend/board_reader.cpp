@@ -262,28 +262,67 @@ class Lexer {
     std::uint32_t value_ = 0;
 };
 
-// The parser. Parentheses around an element are counted, not recursed into: an element
-// wrapped in n pairs is n opening parentheses, the element, and n closing ones; for a tile
-// the closing parentheses of its number and of the tile itself follow one another. The
-// board is built flat, the tiles of all rows in one array and the row lengths in another.
+// Builds the board as rows. The tiles of the row being read gather in one buffer, reused
+// from row to row, so that each row is allocated once, at its final size.
+class RowBuilder {
+  public:
+    using Result = puzzle::Board;
+
+    void addTile(puzzle::Tile tile) { tiles_.push_back(tile); }
+
+    void endRow() {
+        board_.emplace_back(tiles_.begin(), tiles_.end());
+        tiles_.clear();
+    }
+
+    Result board() && { return std::move(board_); }
+
+  private:
+    puzzle::Board board_;
+    puzzle::Row tiles_;
+};
+
+// Builds the board flat: the tiles of all rows in one array, the row lengths in another.
+class FlatBuilder {
+  public:
+    using Result = puzzle::FlatBoard;
+
+    void addTile(puzzle::Tile tile) { board_.tiles.push_back(tile); }
+
+    void endRow() {
+        board_.rowLengths.push_back(board_.tiles.size() - rowStart_);
+        rowStart_ = board_.tiles.size();
+    }
+
+    Result board() && { return std::move(board_); }
+
+  private:
+    puzzle::FlatBoard board_;
+    std::size_t rowStart_ = 0;
+};
+
+// The parser, which hands every tile and the end of every row to the builder. Parentheses
+// around an element are counted, not recursed into: an element wrapped in n pairs is n
+// opening parentheses, the element, and n closing ones; for a tile the closing parentheses
+// of its number and of the tile itself follow one another.
+template <typename Builder>
 class Parser {
   public:
     explicit Parser(std::string_view text) : lexer_(text) {}
 
-    std::optional<puzzle::FlatBoard> board() {
-        puzzle::FlatBoard board;
+    // The board, or nothing when the text is not one.
+    std::optional<typename Builder::Result> board() {
         const bool read = readList([&] {
-            const std::size_t start = board.tiles.size();
-            if (!readList([&] { return readTile(board.tiles); })) {
+            if (!readList([&] { return readTile(); })) {
                 return false;
             }
-            board.rowLengths.push_back(board.tiles.size() - start);
+            builder_.endRow();
             return true;
         });
         if (!read || lexer_.peek() != Token::End) {
             return std::nullopt;
         }
-        return board;
+        return std::move(builder_).board();
     }
 
   private:
@@ -333,10 +372,10 @@ class Parser {
         return closings(wrapping);
     }
 
-    bool readTile(std::vector<puzzle::Tile>& tiles) {
+    bool readTile() {
         std::uint64_t wrapping = openings();
         if (take(Token::Loch)) {
-            tiles.push_back(puzzle::Loch);
+            builder_.addTile(puzzle::Loch);
             return closings(wrapping);
         }
         if (!take(Token::I)) {
@@ -358,25 +397,22 @@ class Parser {
         lexer_.advance();
         // Negation modulo 2 to the power 32, then the two's complement reading.
         const std::uint32_t value = negate ? 0U - magnitude : magnitude;
-        tiles.push_back(puzzle::I(static_cast<std::int32_t>(value)));
+        builder_.addTile(puzzle::I(static_cast<std::int32_t>(value)));
         return closings(wrapping);
     }
 
     Lexer lexer_;
+    Builder builder_;
 };
 
 }  // namespace
 
-std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
-    return Parser(text).board();
+std::optional<puzzle::Board> readBoard(std::string_view text) {
+    return Parser<RowBuilder>(text).board();
 }
 
-std::optional<puzzle::Board> readBoard(std::string_view text) {
-    const std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
-    if (!flat) {
-        return std::nullopt;
-    }
-    return puzzle::boardOf(*flat);
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+    return Parser<FlatBuilder>(text).board();
 }
 
 }  // namespace frontend

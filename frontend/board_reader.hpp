@@ -18,8 +18,8 @@ inline constexpr std::string_view unreadableBoardText = "Prelude.read: no parse"
 // is `unreadableBoardText`.
 std::optional<puzzle::Board> readBoard(std::string_view text);
 
-// The same reading, the board laid out flat: two allocations that grow with the text, none
-// per row. `puzzle::boardOf` of it is the board `readBoard` gives.
+// The same reading, the board laid out flat: two arrays that grow with the text, and no
+// allocation per row. `puzzle::boardOf` of it is the board `readBoard` gives.
 std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
 
 }  // namespace frontend

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <optional>
 
-#include "puzzle/moves.hpp"
+#include "puzzle/row_shift.hpp"
 #include "solver/memory_bound.hpp"
 
 namespace solver::compact {

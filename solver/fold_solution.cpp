@@ -14,15 +14,6 @@ namespace solver {
 
 namespace {
 
-std::size_t holeCount(const puzzle::Board& board) {
-    std::size_t holes = 0;
-    for (const puzzle::Row& row : board) {
-        holes += static_cast<std::size_t>(
-            std::count_if(row.begin(), row.end(), [](puzzle::Tile tile) { return tile.isLoch(); }));
-    }
-    return holes;
-}
-
 // The outcome for the board of a queue's only item, decided by the rules before any search:
 //
 // 1. A board that can reach the goal's shape and tiles (three rows of three holding the hole
@@ -39,7 +30,7 @@ SearchOutcome decide(const puzzle::Board& board) {
     if (const std::optional<arrangement::Cells> cells = arrangement::cellsOf(board)) {
         return solveByTable(*cells, !puzzle::isThreeByThree(board));
     }
-    if (holeCount(board) <= 1) {
+    if (puzzle::holeCount(board) <= 1) {
         return SearchFailure::NoSolution;
     }
     return searchCompact(board, searchMemoryBound);

@@ -60,14 +60,6 @@ void everyBoard(std::size_t rows, std::size_t cells, const std::vector<puzzle::T
 // decides boards of at most one hole by the rules, must be the plain search's on every board.
 class CompactSearchExhaustive : public testing::TestWithParam<int> {};
 
-std::size_t holeCount(const Board& board) {
-    std::size_t holes = 0;
-    for (const Row& row : board) {
-        holes += static_cast<std::size_t>(std::count(row.begin(), row.end(), Loch));
-    }
-    return holes;
-}
-
 TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
     std::size_t index = 0;
     std::size_t finite = 0;
@@ -80,7 +72,7 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
         // The program decides boards of at most one hole by the rules alone.
         ASSERT_EQ(outcomeString(foldSolution(initialQueue(board))), plain)
             << puzzle::boardString(board);
-        if (holeCount(board) < 2) {
+        if (puzzle::holeCount(board) < 2) {
             return;
         }
         ++boards;

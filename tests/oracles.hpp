@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/result_output.hpp"
 #include "puzzle/moves.hpp"
 #include "solver/definition/game_tree.hpp"
 #include "solver/definition/search_queue.hpp"
@@ -33,12 +34,11 @@ inline puzzle::Board boardOf(const Arrangement& cells) {
     return board;
 }
 
+// The path as the program prints it, without the line feed.
 inline std::string pathString(const MovePath& path) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        text += (i > 0 ? "," : "") + std::string(puzzle::directionName(path[i]));
-    }
-    return text + "]";
+    std::string line = frontend::resultLine(path);
+    line.pop_back();
+    return line;
 }
 
 // The distances of all solvable arrangements, by a breadth-first pass from the goal that
@@ -68,11 +68,7 @@ inline Distances distancesFromGoal() {
 // The board after the moves of the path; every move must succeed.
 inline puzzle::Board applyPath(puzzle::Board board, const MovePath& path) {
     for (const puzzle::Direction direction : path) {
-        const std::size_t move = direction == puzzle::Direction::L   ? 0
-                                 : direction == puzzle::Direction::U ? 1
-                                 : direction == puzzle::Direction::R ? 2
-                                                                     : 3;
-        std::optional<puzzle::MoveResult> moved = puzzle::allMoves[move](board);
+        std::optional<puzzle::MoveResult> moved = puzzle::moveOf(direction)(board);
         if (!moved) {
             ADD_FAILURE() << "refused move in " << pathString(path);
             return board;

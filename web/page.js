@@ -188,7 +188,7 @@
     const text = field.value;
     const solved = solve.solveText(text);
     if (!solved.ok) {
-      showAnswerText(withoutLastLineFeed(failureShown(solved.failure)), false);
+      showAnswerText(failureShown(solved.failure), false);
       return;
     }
     const along = solve.boardsAlong(text, solved.moves);

@@ -350,9 +350,9 @@
   function start(module) {
     solve = module;
     const distance = $("distance");
-    distance.append(new Option("any", "any"));
+    distance.append(new Option("any solvable board", "any"));
     for (let n = 1; n <= farthest; ++n) {
-      distance.append(new Option(String(n), String(n)));
+      distance.append(new Option(`${n} move${n === 1 ? "" : "s"} from the goal`, String(n)));
     }
 
     field.addEventListener("input", readField);

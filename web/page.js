@@ -22,6 +22,7 @@
   const slider = $("slider");
 
   let solve = null;  // the module, once loaded
+  let goalCells = null;  // the goal's tiles in reading order
   // The answer on display: the board text it answers, its moves and the texts and rows
   // of the boards after each move; null when no answer is shown.
   let answer = null;
@@ -70,7 +71,8 @@
       const hole = tile === null;
       cell.textContent = hole ? "" : String(tile);
       cell.className = hole ? "hole" : "tile";
-      cell.setAttribute("aria-label", hole ? "hole" : `tile ${tile}`);
+      const where = `row ${Math.floor(i / 3) + 1}, column ${(i % 3) + 1}`;
+      cell.setAttribute("aria-label", hole ? `hole, ${where}` : `tile ${tile}, ${where}`);
       cell.disabled = false;
       if (move && before[i] && !hole) {
         // Restarts the slide even when the same cell slid last time.
@@ -78,8 +80,7 @@
         cell.classList.add(`from-${move}`);
       }
     });
-    const goal = solve.goalBoard().flat();
-    grid.classList.toggle("goal", board.flat().every((tile, i) => tile === goal[i]));
+    grid.classList.toggle("goal", board.flat().every((tile, i) => tile === goalCells[i]));
   }
 
   // Shows what `solve` prints for the text, minus the last line feed; the moves of an
@@ -347,55 +348,73 @@
     }
   }
 
+  // A call into the module that fails (it aborts when an allocation fails outside the
+  // search's own memory bound) leaves it unusable: the page says so.
+  function stopped(error) {
+    setPlaying(false);
+    const failure = $("load-failure");
+    failure.hidden = false;
+    failure.textContent = `The solver stopped: ${error}. Reload the page to start again.`;
+  }
+
   function start(module) {
     solve = module;
+    goalCells = solve.goalBoard().flat();
+    const listen = (target, type, handler) =>
+      target.addEventListener(type, (event) => {
+        try {
+          handler(event);
+        } catch (error) {
+          stopped(error);
+        }
+      });
     const distance = $("distance");
     distance.append(new Option("any solvable board", "any"));
     for (let n = 1; n <= farthest; ++n) {
       distance.append(new Option(`${n} move${n === 1 ? "" : "s"} from the goal`, String(n)));
     }
 
-    field.addEventListener("input", readField);
-    $("solve").addEventListener("click", () => answerField(true));
-    $("shuffle").addEventListener("click", shuffle);
-    $("link").addEventListener("click", showLink);
-    $("prev").addEventListener("click", () => {
+    listen(field, "input", readField);
+    listen($("solve"), "click", () => answerField(true));
+    listen($("shuffle"), "click", shuffle);
+    listen($("link"), "click", showLink);
+    listen($("prev"), "click", () => {
       setPlaying(false);
       goTo(position - 1);
     });
-    $("next").addEventListener("click", () => {
+    listen($("next"), "click", () => {
       setPlaying(false);
       goTo(position + 1);
     });
-    $("play").addEventListener("click", () => {
+    listen($("play"), "click", () => {
       const playing = timer !== null;
       if (!playing && answer && position === answer.moves.length) {
         goTo(0);
       }
       setPlaying(!playing);
     });
-    slider.addEventListener("input", () => {
+    listen(slider, "input", () => {
       setPlaying(false);
       goTo(Number(slider.value));
     });
-    $("speed").addEventListener("change", () => {
+    listen($("speed"), "change", () => {
       if (timer !== null) {
         setPlaying(true);
       }
     });
     cells.forEach((cell, i) => {
-      cell.addEventListener("click", () => {
+      listen(cell, "click", () => {
         const from = shown();
         const move = from && isThreeByThree(from.board) ? moveTowards(i, from.board) : null;
         if (move) {
           moveByHand(move);
         }
       });
-      cell.addEventListener("animationend", () => {
+      listen(cell, "animationend", () => {
         cell.classList.remove(...directions.split("").map((d) => `from-${d}`));
       });
     });
-    document.addEventListener("keydown", (event) => {
+    listen(document, "keydown", (event) => {
       const move = arrowKeys[event.key];
       const typing = event.target.closest && event.target.closest("textarea, input, select");
       if (!move || typing || event.altKey || event.ctrlKey || event.metaKey) {

@@ -320,6 +320,16 @@ describe("the page", () => {
     await linked.close();
   });
 
+  it("opens from disk as well", async () => {
+    const page = await browser.newPage();
+    const file = new URL(`file://${path.join(site, "index.html")}`);
+    file.search = linkTo(farthest[1]);
+    await page.goto(file.href);
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await textOf(page, "#answer"), printed(farthest[1]));
+    await page.close();
+  });
+
   it("fits a phone's width", async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true });

@@ -184,9 +184,10 @@ val boardText(const val& rows) {
     return text ? val(text.value()) : val::null();
 }
 
-// The goal board as an array of rows.
+// The goal board as an array of rows; null when it cannot be held.
 val goalBoard() {
-    return boardValue(solve::goalBoard());
+    const solve::Result<solve::Board> goal = solve::goalBoard();
+    return goal ? boardValue(goal.value()) : val::null();
 }
 
 std::string version() {

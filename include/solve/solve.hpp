@@ -98,7 +98,7 @@ class Result {
 };
 
 // The goal: the numbers 1 to 8 in reading order and the hole in the bottom-right cell.
-SOLVE_API Board goalBoard();
+SOLVE_API Result<Board> goalBoard() noexcept;
 
 // Reads a board from its text exactly as `solve` reads its argument, one character per byte,
 // whatever the bytes: the board, or `Failure::UnreadableBoard`.

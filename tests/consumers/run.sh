@@ -12,6 +12,15 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
+# A shared library exports the public calls alone.
+shared=$(find "$work/prefix" -name 'libsolve.so.*.*.*')
+if [[ -n $shared ]]; then
+    exported=$(nm -D --defined-only "$shared" | awk '$2 != "A" { print $3 }' | c++filt)
+    others=$(grep -v '^solve::' <<<"$exported" || true)
+    [[ -z $others ]] || { echo "libsolve exports more than its public calls:"; echo "$others"; exit 1; }
+    echo "$(basename "$shared") exports $(wc -l <<<"$exported") public calls and nothing else"
+fi
+
 # The example and its output, from the README's Library section: its first cpp block and
 # the text block after it.
 awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1; next }

@@ -286,38 +286,60 @@
     }
   }
 
+  // The boards met in walks away from the goal that no walk can take to a given distance,
+  // by distance: a board stays so, whatever walk meets it.
+  const deadEnds = new Map();
+
   // A random board whose answer has exactly `distance` moves: a walk from the goal that
-  // takes, at every step, one of the moves to a board one move farther from the goal, each
-  // equally likely (by the library's answers); a walk that meets no farther board starts
-  // again.
+  // takes, at every step, one of the moves to a board one move farther from the goal (by
+  // the library's answers), in random order; at a board with no such move it steps back and
+  // takes another.
   function randomBoardAt(distance) {
-    for (;;) {
-      let text = solve.boardText(solve.goalBoard());
-      let steps = 0;
-      while (steps < distance) {
-        const farther = [];
-        for (const move of directions) {
-          const moved = solve.boardsAlong(text, move);
-          if (moved.ok && answerLength(moved.texts[0]) === steps + 1) {
-            farther.push(moved.texts[0]);
-          }
+    if (!deadEnds.has(distance)) {
+      deadEnds.set(distance, new Set());
+    }
+    const dead = deadEnds.get(distance);
+    const farther = (text, steps) => {
+      const boards = [];
+      for (const move of directions) {
+        const moved = solve.boardsAlong(text, move);
+        if (moved.ok && !dead.has(moved.texts[0]) && answerLength(moved.texts[0]) === steps + 1) {
+          boards.push(moved.texts[0]);
         }
-        if (farther.length === 0) {
-          break;
-        }
-        text = farther[randomBelow(farther.length)];
-        ++steps;
       }
-      if (steps === distance) {
-        return text;
+      for (let i = boards.length - 1; i > 0; --i) {
+        const j = randomBelow(i + 1);
+        [boards[i], boards[j]] = [boards[j], boards[i]];
+      }
+      return boards;
+    };
+    const walk = [{ text: solve.boardText(solve.goalBoard()), untried: null }];
+    while (walk.length > 0) {
+      const at = walk[walk.length - 1];
+      if (walk.length - 1 === distance) {
+        return at.text;
+      }
+      if (at.untried === null) {
+        at.untried = farther(at.text, walk.length - 1);
+      }
+      const next = at.untried.pop();
+      if (next === undefined) {
+        dead.add(at.text);
+        walk.pop();
+      } else if (!dead.has(next)) {
+        walk.push({ text: next, untried: null });
       }
     }
+    return null;  // no board lies that far from the goal
   }
 
   function shuffle() {
     const distance = $("distance").value;
-    field.value = distance === "any" ? randomSolvableBoard() : randomBoardAt(Number(distance));
-    readField();
+    const text = distance === "any" ? randomSolvableBoard() : randomBoardAt(Number(distance));
+    if (text !== null) {
+      field.value = text;
+      readField();
+    }
   }
 
   function linkToBoard() {

@@ -192,6 +192,8 @@ describe("the page", () => {
       assert.equal(await textOf(page, "#position"), `move 0 of ${moves}`, text);
     }
     assert.deepEqual(page.failures, []);
+    // Screen readers hear each answer as it comes.
+    assert.equal(await page.$eval("#answer", (answer) => answer.getAttribute("aria-live")), "polite");
     await page.close();
   });
 
@@ -277,6 +279,13 @@ describe("the page", () => {
     assert.equal(await fieldText(page), thrice);
     assert.deepEqual(await gridCells(page), cellsOf(thrice));
     await page.keyboard.press("ArrowLeft"); // refused: the hole is at the left edge
+    assert.equal(await fieldText(page), thrice);
+    // A tile's cell is a button: focused and pressed with Enter, it slides.
+    await page.focus('[data-cell="0"]');
+    await page.keyboard.press("Enter"); // the 1 slides down
+    const fourTimes = "[[Loch,I 2,I 3],[I 1,I 4,I 6],[I 7,I 5,I 8]]";
+    assert.equal(await fieldText(page), fourTimes);
+    await page.keyboard.press("ArrowDown");
     assert.equal(await fieldText(page), thrice);
     await page.click("#solve");
     assert.equal(await textOf(page, "#answer"), printed(thrice));

@@ -1,0 +1,37 @@
+# shellcheck shell=bash
+# The page's part of continuous integration, for .ci/run to source from the top of the
+# repository: `source web/ci.sh`, then `web_page` (a step of its own).
+#
+# web_page installs what the page needs where it is missing (Debian's emscripten, node-acorn
+# for emcc and chromium for the browser test, without recommended packages; the machine's
+# npm, or Debian's where there is none), installs the pinned puppeteer-core with `npm ci`,
+# builds the page (`cmake --workflow --preset web`) and the native program the test compares
+# with (the release preset), runs the browser test and the benchmark of the answer. The
+# figures (page weight, load to answer, WebAssembly against native) are printed, not checked.
+
+web_packages=(emscripten node-acorn chromium)
+
+web_install() {
+    local package missing=()
+    for package in "${web_packages[@]}"; do
+        [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
+            missing+=("$package")
+    done
+    # A node from elsewhere brings its own npm; Debian's would conflict with it.
+    command -v npm >/dev/null || missing+=(npm)
+    if ((${#missing[@]} > 0)); then
+        echo "installing: ${missing[*]}"
+        DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+                "${missing[@]}" >/dev/null
+    fi
+}
+
+web_page() {
+    web_install &&
+        (cd web && npm ci --no-audit --no-fund) &&
+        cmake --workflow --preset web &&
+        cmake --workflow --preset release &&
+        (cd web && node --test --test-reporter=spec test/) &&
+        node web/bench/answer_bench.mjs
+}

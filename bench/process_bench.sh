@@ -59,10 +59,10 @@ timed() {
     }
 }
 
-# The options of hyperfine for a command that ends with the given status: a board without a
+# Sets `ignored` to the options of hyperfine for a command that ends with the given status: a
 # solution ends with status 1, which is the answer, not a fault.
 ignore_status() {
-    (($1 == 0)) || echo -i
+    if (($1 == 0)); then ignored=(); else ignored=(-i); fi
 }
 
 # Peak resident memory in KiB of a command, the median of five runs.
@@ -88,7 +88,8 @@ for entry in "${boards[@]}"; do
     board=${entry#*|}
     echo "$board"
     expect_status "$status" "$build/solve" "$board"
-    timed -N $(ignore_status "$status") --style none --warmup 20 --runs "$runs" \
+    ignore_status "$status"
+    timed -N "${ignored[@]}" --style none --warmup 20 --runs "$runs" \
         --export-csv "$work/times.csv" "$build/solve '$board'" "$build/bench/trivial"
     # Rows of the export: a heading, then one row per command, whose fields end in mean,
     # standard deviation, median, user, system, minimum and maximum, in seconds. The command

@@ -60,7 +60,7 @@ timed() {
 }
 
 # Sets `ignored` to the options of hyperfine for a command that ends with the given status: a
-# solution ends with status 1, which is the answer, not a fault.
+# board without a solution ends with status 1, which is the answer, not a fault.
 ignore_status() {
     if (($1 == 0)); then ignored=(); else ignored=(-i); fi
 }

@@ -10,7 +10,8 @@
 namespace solver::compact {
 
 bool operator==(LiveView a, LiveView b) {
-    return std::ranges::equal(a.packed_, b.packed_);
+    // std::equal over iterators: the page's standard library has no std::ranges::equal.
+    return std::equal(a.packed_.begin(), a.packed_.end(), b.packed_.begin(), b.packed_.end());
 }
 
 void LiveBoard::assign(Shape shape, std::span<const Cell> cells) {

@@ -6,8 +6,9 @@
 # for emcc and chromium for the browser test, without recommended packages; the machine's
 # npm, or Debian's where there is none), installs the pinned puppeteer-core with `npm ci`,
 # builds the page (`cmake --workflow --preset web`) and the native program the test compares
-# with (the release preset), runs the browser test and the benchmark of the answer. The
-# figures (page weight, load to answer, WebAssembly against native) are printed, not checked.
+# with (the release preset), runs the browser test and the benchmark of the answer (its
+# native side from the bench preset). The figures (page weight, load to answer, WebAssembly
+# against native) are printed, not checked.
 
 web_packages=(emscripten node-acorn chromium)
 
@@ -33,5 +34,6 @@ web_page() {
         cmake --workflow --preset web &&
         cmake --workflow --preset release &&
         (cd web && node --test --test-reporter=spec test/) &&
+        cmake --preset bench >/dev/null && cmake --build --preset bench --target answer_bench &&
         node web/bench/answer_bench.mjs
 }

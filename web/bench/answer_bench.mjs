@@ -1,10 +1,10 @@
 // The answer of a 31-move board in WebAssembly beside the native one: runs the native
-// answer_bench (release build) and the same source compiled to WebAssembly under node, in
+// answer_bench (bench preset) and the same source compiled to WebAssembly under node, in
 // turns, and prints the median time of one answer of each and their ratio; then the same
 // answer called from JavaScript through the page's module, embind's conversions included.
 //
 // Usage: node web/bench/answer_bench.mjs [TURNS]
-// Environment: SOLVE_NATIVE_BENCH (default build/release/web/bench/answer_bench),
+// Environment: SOLVE_NATIVE_BENCH (default build/bench/web/bench/answer_bench),
 // SOLVE_PAGE_DIR (default build/web).
 
 import { execFileSync } from "node:child_process";
@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(repo, "build/web"));
-const native = process.env.SOLVE_NATIVE_BENCH ?? path.join(repo, "build/release/web/bench/answer_bench");
+const native = process.env.SOLVE_NATIVE_BENCH ?? path.join(repo, "build/bench/web/bench/answer_bench");
 const wasm = path.join(site, "answer_bench_wasm.js");
 const turns = Number(process.argv[2] ?? 7);
 

@@ -75,8 +75,8 @@ enum class Failure : std::uint8_t {
 template <typename T>
 class Result {
   public:
-    Result(T value) : held_(std::move(value)) {}        // NOLINT(google-explicit-constructor)
-    Result(Failure failure) : held_(failure) {}         // NOLINT(google-explicit-constructor)
+    Result(T value) : held_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    Result(Failure failure) : held_(failure) {}   // NOLINT(google-explicit-constructor)
 
     bool ok() const noexcept { return held_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }

@@ -25,6 +25,7 @@
 
 #include "frontend/batch_options.hpp"
 #include "frontend/batch_pipeline.hpp"
+#include "frontend/command_line.hpp"
 #include "solve/solve.hpp"
 
 namespace {
@@ -33,25 +34,7 @@ constexpr int usageStatus = 2;
 
 // Writes all of the text to a file descriptor: 0, or the error number of the write that failed.
 int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-// The program's name in its messages: the part of the path it was started by after the last
-// slash.
-std::string_view programName(const char* path) {
-    const std::string_view whole = path != nullptr ? path : "solve-batch";
-    const std::size_t slash = whole.rfind('/');
-    return slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+    return frontend::writeAll(fd, text) ? 0 : errno;
 }
 
 // The threads of the machine this process may run on.
@@ -75,7 +58,7 @@ class Terminal {
     void message(std::string_view text) {
         const std::lock_guard lock(mutex_);
         clearLine();
-        writeAll(STDERR_FILENO, std::string(program_) + ": " + std::string(text) + "\n");
+        writeAll(STDERR_FILENO, frontend::failureLine(program_, text));
     }
 
     void progress(std::uint64_t records, double seconds) {
@@ -193,14 +176,13 @@ int run(std::string_view program, int argc, char** argv) {
         return usageStatus;
     }
     const batch::Options& options = std::get<batch::Options>(parsed);
-    Terminal terminal(program, errorIsTerminal && !options.quiet,
-                      ::isatty(STDOUT_FILENO) == 1);
+    Terminal terminal(program, errorIsTerminal && !options.quiet, ::isatty(STDOUT_FILENO) == 1);
     if (options.help) {
         return printText(terminal, batch::helpText(program));
     }
     if (options.version) {
-        return printText(terminal, std::string(program) + " " + std::string(solve::version()) +
-                                       "\n");
+        return printText(terminal,
+                         std::string(program) + " " + std::string(solve::version()) + "\n");
     }
 
     OutputSink sink(terminal);
@@ -250,7 +232,7 @@ int run(std::string_view program, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view program = programName(argc > 0 ? argv[0] : nullptr);
+    const std::string_view program = frontend::programName(argc > 0 ? argv[0] : nullptr);
     try {
         return run(program, argc, argv);
     } catch (const std::bad_alloc&) {

@@ -58,9 +58,8 @@ std::variant<Options, UsageError> parseOptions(std::span<const std::string_view>
                 options.threads = *threads;
                 continue;
             }
-            if (equals != std::string_view::npos &&
-                (name == "--null" || name == "--quiet" || name == "--help" ||
-                 name == "--version")) {
+            if (equals != std::string_view::npos && (name == "--null" || name == "--quiet" ||
+                                                     name == "--help" || name == "--version")) {
                 return UsageError{"option '" + std::string(name) + "' takes no value"};
             }
             if (argument == "--null") {

@@ -161,9 +161,8 @@ int Pipeline::feed(Source& source) {
             if (found == nullptr) {
                 break;
             }
-            const std::size_t next = static_cast<std::size_t>(
-                                         static_cast<const char*>(found) - pending.data()) +
-                                     1;
+            const std::size_t next =
+                static_cast<std::size_t>(static_cast<const char*>(found) - pending.data()) + 1;
             if (records > 0 && next > limits_.chunkBytes) {
                 break;
             }
@@ -278,7 +277,8 @@ void Pipeline::writeInOrder() {
     std::unique_lock lock(mutex_);
     for (;;) {
         chunkDone_.wait(lock, [&] {
-            return (closed_ && inFlight_.empty()) || (!inFlight_.empty() && inFlight_.front()->done);
+            return (closed_ && inFlight_.empty()) ||
+                   (!inFlight_.empty() && inFlight_.front()->done);
         });
         if (inFlight_.empty()) {
             break;

@@ -66,7 +66,7 @@ class Terminal {
             return;
         }
         const std::lock_guard lock(mutex_);
-        writeAll(STDERR_FILENO, "\r" + progressText(records, seconds) + "\033[K");
+        writeAll(STDERR_FILENO, progressLine(records, seconds, ""));
         shown_ = true;
     }
 
@@ -83,19 +83,22 @@ class Terminal {
     void finish(std::uint64_t records, double seconds) {
         const std::lock_guard lock(mutex_);
         if (shown_ || everShown_) {
-            writeAll(STDERR_FILENO, "\r" + progressText(records, seconds) + "\033[K\n");
+            writeAll(STDERR_FILENO, progressLine(records, seconds, "\n"));
             shown_ = false;
         }
     }
 
   private:
-    std::string progressText(std::uint64_t records, double seconds) const {
+    // The progress line, written over the one before it: back to the start of the line, the
+    // text, the rest of the line cleared, and `end`.
+    std::string progressLine(std::uint64_t records, double seconds, const char* end) const {
         const double rate = seconds > 0 ? static_cast<double>(records) / seconds : 0;
-        char text[128];
-        std::snprintf(text, sizeof text, "%.*s: %llu records, %.0f records/s",
-                      static_cast<int>(program_.size()), program_.data(),
-                      static_cast<unsigned long long>(records), rate);
-        return text;
+        char text[256];
+        const int length = std::snprintf(
+            text, sizeof text, "\r%.*s: %llu records, %.0f records/s\033[K%s",
+            static_cast<int>(std::min<std::size_t>(program_.size(), 64)), program_.data(),
+            static_cast<unsigned long long>(records), rate, end);
+        return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, 255)));
     }
 
     void clearLine() {

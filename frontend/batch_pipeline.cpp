@@ -152,9 +152,10 @@ int Pipeline::feed(Source& source) {
             return 0;
         }
         // The longest run of whole records at the start of `pending` within the chunk's
-        // bounds; the first record whatever its length.
+        // bounds; the first record whatever its length, alone when it is oversized.
         std::size_t cut = 0;
         std::size_t records = 0;
+        bool oversized = false;
         for (std::size_t from = searched; records < limits_.chunkRecords;) {
             const void* const found =
                 std::memchr(pending.data() + from, separator_, pending.size() - from);
@@ -163,16 +164,24 @@ int Pipeline::feed(Source& source) {
             }
             const std::size_t next =
                 static_cast<std::size_t>(static_cast<const char*>(found) - pending.data()) + 1;
-            if (records > 0 && next > limits_.chunkBytes) {
+            const bool tooLong = next - 1 - cut > limits_.recordBytes;
+            if (records > 0 && (next > limits_.chunkBytes || tooLong)) {
                 break;
             }
             cut = next;
             from = next;
             ++records;
+            if (tooLong) {
+                oversized = true;
+                break;
+            }
         }
         if (records > 0) {
             auto chunk = std::make_unique<Chunk>();
-            chunk->input.assign(pending, 0, cut);
+            chunk->oversized = oversized;
+            if (!oversized) {
+                chunk->input.assign(pending, 0, cut);
+            }
             chunk->records = records;
             pending.erase(0, cut);
             searched = 0;
@@ -181,14 +190,7 @@ int Pipeline::feed(Source& source) {
         }
         searched = pending.size();
         if (ended) {
-            if (!pending.empty()) {
-                // The last record, which the input ends without a separator.
-                auto chunk = std::make_unique<Chunk>();
-                chunk->input = std::move(pending);
-                chunk->input += separator_;
-                chunk->records = 1;
-                dispatch(std::move(chunk));
-            }
+            assert(pending.empty());
             return 0;
         }
         if (pending.size() > limits_.recordBytes) {
@@ -207,6 +209,11 @@ int Pipeline::feed(Source& source) {
         }
         if (read.bytes == 0) {
             ended = true;
+            if (!pending.empty()) {
+                // The last record, which the input ends without a separator: given one, it
+                // is cut as any other.
+                pending += separator_;
+            }
             continue;
         }
         std::string_view got(buffer.data(), read.bytes);

@@ -21,16 +21,24 @@ constexpr std::size_t typicalLineBytes = 64;
 
 void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome) {
     if (outcome) {
-        out += '[';
-        bool first = true;
-        for (const solve::Direction direction : outcome.value()) {
-            if (!first) {
-                out += ',';
-            }
-            first = false;
-            out += solve::directionName(direction);
+        // "[", the moves separated by commas, "]" and a line feed, written in place: one
+        // letter and one separator for each move, and "[]\n" for none.
+        const solve::Path& path = outcome.value();
+        const std::size_t at = out.size();
+        out.resize(at + std::max<std::size_t>(3, 2 * path.size() + 2));
+        char* cell = out.data() + at;
+        *cell++ = '[';
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const std::string_view name = solve::directionName(path[i]);
+            assert(name.size() == 1);
+            *cell++ = name[0];
+            *cell++ = i + 1 < path.size() ? ',' : ']';
         }
-        out += "]\n";
+        if (path.empty()) {
+            *cell++ = ']';
+        }
+        *cell++ = '\n';
+        assert(cell == out.data() + out.size());
         return;
     }
     std::string_view text = solve::failureText(outcome.failure());

@@ -27,13 +27,19 @@ cores=$(nproc)
 boards=$(wc -l <"$work/all")
 echo "$boards boards in $(wc -c <"$work/all") bytes, $cores cores"
 
-# The median wall time in seconds of a command line run through the shell, from hyperfine.
-median_seconds() {
+# The median wall time in seconds of a command line run through the shell, from hyperfine,
+# and the mean processor time (user and system) of a run.
+timed() {
     local runs=$1
     shift
     hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/times.json" "$1" \
         >/dev/null 2>&1
-    awk '/"median"/ { gsub(/[",]/, "", $2); print $2; exit }' "$work/times.json"
+    awk '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
+        END { print value["\"median\":"], value["\"user\":"] + value["\"system\":"] }' \
+        "$work/times.json"
+}
+median_seconds() {
+    timed "$@" | cut -d ' ' -f 1
 }
 
 # One solve process per board, one after the other as a caller would start them, on a
@@ -55,14 +61,17 @@ awk -v n="$sample" -v total="$boards" -v one="$per_process" -v all="$per_process
 
 # Threads: a file of the state space four times over, so that every run lasts long enough.
 for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
+# The processor time per board shows how much the threads cost each other; the wall time also
+# shows how many cores the machine had free.
 one_thread=
 for threads in 1 2 4 8 $cores; do
     ((threads <= cores)) || continue
-    seconds=$(median_seconds 5 "$build/solve-batch -q -j $threads $work/four >/dev/null")
+    read -r seconds cpu < <(timed 5 "$build/solve-batch -q -j $threads $work/four >/dev/null")
     rate=$(awk -v s="$seconds" -v n="$((4 * boards))" 'BEGIN { printf "%.0f", n / s }')
     one_thread=${one_thread:-$rate}
-    awk -v t="$threads" -v r="$rate" -v one="$one_thread" 'BEGIN {
-        printf "-j %2d: %9.0f boards/s  %5.2fx one thread (0.7 N = %.1f)\n", t, r, r / one, 0.7 * t
+    awk -v t="$threads" -v r="$rate" -v one="$one_thread" -v cpu="$cpu" -v n="$((4 * boards))" 'BEGIN {
+        printf "-j %2d: %9.0f boards/s  %5.2fx one thread (0.7 N = %4.1f)  %.2f us of processor time per board\n",
+            t, r, r / one, 0.7 * t, cpu / n * 1e6
     }'
 done
 

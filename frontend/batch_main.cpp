@@ -94,10 +94,10 @@ class Terminal {
     std::string progressLine(std::uint64_t records, double seconds, const char* end) const {
         const double rate = seconds > 0 ? static_cast<double>(records) / seconds : 0;
         char text[256];
-        const int length = std::snprintf(
-            text, sizeof text, "\r%.*s: %llu records, %.0f records/s\033[K%s",
-            static_cast<int>(std::min<std::size_t>(program_.size(), 64)), program_.data(),
-            static_cast<unsigned long long>(records), rate, end);
+        const int length =
+            std::snprintf(text, sizeof text, "\r%.*s: %llu records, %.0f records/s\033[K%s",
+                          static_cast<int>(std::min<std::size_t>(program_.size(), 64)),
+                          program_.data(), static_cast<unsigned long long>(records), rate, end);
         return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, 255)));
     }
 
@@ -234,14 +234,26 @@ int run(std::string_view program, int argc, char** argv) {
 
 }  // namespace
 
+// A message on standard error written without allocating, for the failures that end the run
+// before its own messages can be given.
+void reportPlainly(std::string_view program, std::string_view text) noexcept {
+    for (const std::string_view piece :
+         {program, std::string_view(": "), text, std::string_view("\n")}) {
+        frontend::writeAll(STDERR_FILENO, piece);
+    }
+}
+
 int main(int argc, char** argv) {
     const std::string_view program = frontend::programName(argc > 0 ? argv[0] : nullptr);
     try {
         return run(program, argc, argv);
     } catch (const std::bad_alloc&) {
-        Terminal(program, false, false).message(solve::failureText(solve::Failure::OutOfMemory));
-    } catch (const std::system_error& error) {
-        Terminal(program, false, false).message(error.what());
+        reportPlainly(program, solve::failureText(solve::Failure::OutOfMemory));
+    } catch (const std::exception& error) {
+        // A thread that cannot be started (std::system_error), the one other failure.
+        reportPlainly(program, error.what());
+    } catch (...) {
+        reportPlainly(program, "unexpected failure");
     }
     return EXIT_FAILURE;
 }

@@ -165,13 +165,11 @@ int Pipeline::feed(Source& source) {
         std::size_t records = 0;
         bool oversized = false;
         for (std::size_t from = searched; records < limits_.chunkRecords;) {
-            const void* const found =
-                std::memchr(pending.data() + from, separator_, pending.size() - from);
-            if (found == nullptr) {
+            const std::size_t found = std::string_view(pending).find(separator_, from);
+            if (found == std::string_view::npos) {
                 break;
             }
-            const std::size_t next =
-                static_cast<std::size_t>(static_cast<const char*>(found) - pending.data()) + 1;
+            const std::size_t next = found + 1;
             const bool tooLong = next - 1 - cut > limits_.recordBytes;
             if (records > 0 && (next > limits_.chunkBytes || tooLong)) {
                 break;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -408,6 +409,66 @@ TEST(BatchProgramTest, AFailedAllocationNeverGivesAWrongAnswer) {
         answeredAll = run.out == lines[0] + lines[1] + lines[2];
     }
     EXPECT_TRUE(answeredAll);
+}
+
+// Runs solve-batch with standard error on a terminal, fed two records half a second apart
+// through a pipe: what reaches the terminal, and the answers.
+std::pair<std::string, std::string> runOnATerminal(const std::vector<std::string>& arguments) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(terminal, 0);
+    EXPECT_EQ(::grantpt(terminal), 0);
+    EXPECT_EQ(::unlockpt(terminal), 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(side, 0);
+    int in[2];
+    int out[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, side, STDERR_FILENO);
+    std::vector<std::string> strings{"solve-batch"};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = program::pointers(strings);
+    std::vector<std::string> variables = program::environment(nullptr);
+    std::vector<char*> envp = program::pointers(variables);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, SOLVE_BATCH_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(side);
+    const std::string_view board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
+    EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
+    ::close(in[1]);
+    const std::string answers = program::readAll(out[0]);
+    ::close(out[0]);
+    Outcome ended;
+    program::wait(pid, ended);
+    EXPECT_EQ(ended.status, 0);
+    // The terminal holds what was written to it until it is read; it reads as ended once the
+    // program has closed its side.
+    const std::string shown = program::readAll(terminal);
+    ::close(terminal);
+    return {shown, answers};
+}
+
+TEST(BatchProgramTest, AProgressLineOnATerminalOnly) {
+    const auto [shown, answers] = runOnATerminal({});
+    EXPECT_EQ(answers, "[R]\n[R]\n");
+    // The line is written over itself and ends the run with a line feed, which the terminal
+    // turns into a carriage return and a line feed.
+    EXPECT_TRUE(shown.starts_with("\rsolve-batch: ")) << shown;
+    EXPECT_NE(shown.find("\rsolve-batch: 2 records, "), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with(" records/s\033[K\r\n")) << shown;
+    const auto [quiet, quietAnswers] = runOnATerminal({"--quiet"});
+    EXPECT_EQ(quietAnswers, "[R]\n[R]\n");
+    EXPECT_EQ(quiet, "");
+    // Standard error a pipe: no progress line, checked with every other run.
 }
 
 TEST(BatchProgramTest, UsageErrors) {

@@ -114,8 +114,8 @@ std::optional<puzzle::MoveResult> moveOf(const puzzle::Board& board, Direction d
 
 }  // namespace
 
-Board goalBoard() {
-    return publicOf(puzzle::goalBoard);
+Result<Board> goalBoard() noexcept {
+    return guarded([]() -> Result<Board> { return publicOf(puzzle::goalBoard); });
 }
 
 Result<Board> readBoard(std::string_view text) noexcept {

@@ -78,7 +78,7 @@ TEST(LibraryTest, TheNotationReadsBackAsTheSameBoard) {
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(text.value(), "[[I 1,Loch,I -7],[],[I 2147483647,I -2147483648]]");
     EXPECT_EQ(solve::readBoard(text.value()).value(), board);
-    EXPECT_EQ(solve::boardText(solve::goalBoard()).value(),
+    EXPECT_EQ(solve::boardText(solve::goalBoard().value()).value(),
               "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]");
 }
 
@@ -90,7 +90,7 @@ TEST(LibraryTest, TheBoardsAlongAnAnswerEndAtTheGoal) {
     const solve::Result<std::vector<solve::Board>> boards = solve::boardsAlong(start, path);
     ASSERT_TRUE(boards.ok());
     ASSERT_EQ(boards.value().size(), path.size());
-    EXPECT_EQ(boards.value().back(), solve::goalBoard());
+    EXPECT_EQ(boards.value().back(), solve::goalBoard().value());
     // Each board is answered by the rest of the path.
     for (std::size_t i = 0; i < path.size(); ++i) {
         const solve::Path rest(path.begin() + static_cast<std::ptrdiff_t>(i) + 1, path.end());

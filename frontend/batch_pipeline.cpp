@@ -1,6 +1,7 @@
 #include "frontend/batch_pipeline.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <new>
 #include <system_error>
@@ -18,7 +19,23 @@ constexpr std::string_view failurePrefix = "error: ";
 // are appended without growing its output again and again.
 constexpr std::size_t typicalLineBytes = 64;
 
-void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome) {
+// The one-letter names of the directions, in the order of their values, taken from the
+// library once per chunk rather than once per move.
+using Letters = std::array<char, 4>;
+
+Letters directionLetters() {
+    Letters letters{};
+    for (const solve::Direction direction :
+         {solve::Direction::L, solve::Direction::R, solve::Direction::U, solve::Direction::D}) {
+        const std::string_view name = solve::directionName(direction);
+        assert(name.size() == 1);
+        letters.at(static_cast<std::size_t>(direction)) = name[0];
+    }
+    return letters;
+}
+
+void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome,
+                   const Letters& letters) {
     if (outcome) {
         // "[", the moves separated by commas, "]" and a line feed, written in place: one
         // letter and one separator for each move, and "[]\n" for none.
@@ -28,9 +45,7 @@ void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome) 
         char* cell = out.data() + at;
         *cell++ = '[';
         for (std::size_t i = 0; i < path.size(); ++i) {
-            const std::string_view name = solve::directionName(path[i]);
-            assert(name.size() == 1);
-            *cell++ = name[0];
+            *cell++ = letters[static_cast<std::size_t>(path[i])];
             *cell++ = i + 1 < path.size() ? ',' : ']';
         }
         if (path.empty()) {
@@ -52,7 +67,7 @@ void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome) 
 }  // namespace
 
 void appendLine(std::string& out, std::string_view text) {
-    appendOutcome(out, solve::solveText(text));
+    appendOutcome(out, solve::solveText(text), directionLetters());
 }
 
 Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
@@ -237,16 +252,17 @@ int Pipeline::feed(Source& source) {
 void Pipeline::answer(Chunk& chunk) const {
     try {
         if (chunk.oversized) {
-            appendOutcome(chunk.output, solve::Failure::OutOfMemory);
+            appendOutcome(chunk.output, solve::Failure::OutOfMemory, {});
             return;
         }
         chunk.output.reserve(chunk.records * typicalLineBytes);
         const std::string_view input = chunk.input;
+        const Letters letters = directionLetters();
         std::size_t from = 0;
         while (from < input.size()) {
             const std::size_t end = input.find(separator_, from);
             assert(end != std::string_view::npos);
-            appendLine(chunk.output, input.substr(from, end - from));
+            appendOutcome(chunk.output, solve::solveText(input.substr(from, end - from)), letters);
             from = end + 1;
         }
     } catch (const std::bad_alloc&) {

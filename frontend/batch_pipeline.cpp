@@ -204,6 +204,11 @@ int Pipeline::feed(Source& source) {
             }
             chunk->records = records;
             pending.erase(0, cut);
+            if (pending.capacity() > 4 * limits_.chunkBytes &&
+                pending.size() <= limits_.chunkBytes) {
+                // A long record is gone: its room is not kept for the short ones after it.
+                pending.shrink_to_fit();
+            }
             searched = 0;
             dispatch(std::move(chunk));
             continue;

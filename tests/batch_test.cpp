@@ -100,10 +100,11 @@ class TempFiles {
 
 // Runs solve-batch as program::run runs solve, with standard input from a file (/dev/null when
 // none is given); with `ignorePipeSignal`, the broken-pipe signal is ignored in the program, as
-// an ignored signal is handed on to the programs a process starts.
+// an ignored signal is handed on to the programs a process starts. A `command` given runs in
+// its place, with the same standard streams.
 Outcome runBatch(const std::vector<std::string>& arguments, const std::string& input = "",
                  Output output = Output::Pipe, bool ignorePipeSignal = false,
-                 const char* preload = nullptr) {
+                 const char* preload = nullptr, std::vector<std::string> command = {}) {
     int out[2];
     int err[2];
     EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -145,6 +146,9 @@ Outcome runBatch(const std::vector<std::string>& arguments, const std::string& i
 
     std::vector<std::string> strings{"solve-batch"};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
+    if (!command.empty()) {
+        strings = command;
+    }
     std::vector<char*> argv = program::pointers(strings);
     std::vector<std::string> variables = program::environment(preload);
     std::vector<char*> envp = program::pointers(variables);
@@ -154,8 +158,8 @@ Outcome runBatch(const std::vector<std::string>& arguments, const std::string& i
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &before);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, SOLVE_BATCH_PATH, &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, command.empty() ? SOLVE_BATCH_PATH : command[0].c_str(),
+                                    &actions, &attributes, argv.data(), envp.data());
     ::sigaction(SIGPIPE, &before, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -494,6 +498,30 @@ TEST(BatchProgramTest, HelpAndVersion) {
     EXPECT_EQ(version.out, "solve-batch " SOLVE_EXPECTED_VERSION "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.status, 0);
+}
+
+TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
+    // The first code block of the section "Batch": a shell command line, then its output.
+    std::ifstream readme(README_PATH);
+    ASSERT_TRUE(readme) << README_PATH;
+    std::string line;
+    while (std::getline(readme, line) && line != "## Batch") {
+    }
+    while (std::getline(readme, line) && line != "```") {
+    }
+    ASSERT_TRUE(std::getline(readme, line));
+    ASSERT_TRUE(line.starts_with("$ ")) << line;
+    const std::string command = line.substr(2);
+    std::string shown;
+    while (std::getline(readme, line) && line != "```") {
+        shown += line + "\n";
+    }
+    const std::string folder(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
+    const Outcome run =
+        runBatch({}, "", Output::Pipe, false, nullptr,
+                 {"/bin/sh", "-c", "PATH='" + folder + "':\"$PATH\" && " + command});
+    EXPECT_EQ(run.out, shown) << command;
+    EXPECT_EQ(run.status, 0);
 }
 
 TEST(BatchOptionsTest, ReadsEveryForm) {

@@ -359,12 +359,15 @@ TEST(BatchProgramTest, ARecordPastTheBoundIsAnsweredAsOutOfMemory) {
     TempFiles files;
     // Blanks are white space: a board of 17 MiB, past the 16 MiB that a record may hold.
     std::string text = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
+    // A record of 1 MiB, far past the argument limit of solve, is read as a board.
+    text +=
+        std::string(std::size_t{1} << 20, ' ') + "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]\n";
     text += std::string(std::size_t{17} << 20, ' ');
     text +=
         "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n[[I 1,I 2,I 3],[I 4,I 5,I 6],[Loch,I 7,I "
         "8]]";
     const Outcome run = runBatch({files.write("huge", text)});
-    EXPECT_EQ(run.out, "[R]\nerror: out of memory\n[R,R]\n");
+    EXPECT_EQ(run.out, "[R]\n[]\nerror: out of memory\n[R,R]\n");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -653,6 +656,19 @@ TEST(SolveTextsTest, EachOutcomeIsSolveTextsInItsPlace) {
         ASSERT_TRUE(outcomes.ok()) << threads;
         EXPECT_TRUE(outcomes.value() == expected) << threads;
     }
+    // From several threads at once, each call with threads of its own.
+    std::vector<std::thread> callers;
+    std::vector<int> same(4, 0);
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        callers.emplace_back([&, i] {
+            const auto outcomes = solve::solveTexts(views, 3);
+            same[i] = outcomes.ok() && outcomes.value() == expected ? 1 : 0;
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(same, std::vector<int>(4, 1));
     const auto none = solve::solveTexts({}, 4);
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none.value().empty());

@@ -61,7 +61,7 @@ struct Limits {
 
 // The line written for one outcome, appended to `out`: the answer line exactly as `solve`
 // writes it, or "error: " and the failure's fixed text without a line feed of its own, then a
-// line feed. Declared here for the tests; the workers use it for every record.
+// line feed: the line the workers write for each record, one record at a time, for the tests.
 void appendLine(std::string& out, std::string_view text);
 
 // How a run of the pipeline ended.

@@ -59,9 +59,9 @@ struct Limits {
     double progressSeconds = 0.25;
 };
 
-// The line written for one outcome, appended to `out`: the answer line exactly as `solve`
+// The line for the text of one record, appended to `out`: the answer line exactly as `solve`
 // writes it, or "error: " and the failure's fixed text without a line feed of its own, then a
-// line feed: the line the workers write for each record, one record at a time, for the tests.
+// line feed. The workers write the same line for each record; this one is for the tests.
 void appendLine(std::string& out, std::string_view text);
 
 // How a run of the pipeline ended.

@@ -7,21 +7,12 @@
 
 #include "solver/arrangement.hpp"
 #include "solver/compact_search.hpp"
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 #include "solver/table_walk.hpp"
 
 namespace solver {
 
 namespace {
-
-std::size_t holeCount(const puzzle::Board& board) {
-    std::size_t holes = 0;
-    for (const puzzle::Row& row : board) {
-        holes += static_cast<std::size_t>(
-            std::count_if(row.begin(), row.end(), [](puzzle::Tile tile) { return tile.isLoch(); }));
-    }
-    return holes;
-}
 
 // The outcome for the board of a queue's only item, decided by the rules before any search:
 //
@@ -39,7 +30,7 @@ SearchOutcome decide(const puzzle::Board& board) {
     if (const std::optional<arrangement::Cells> cells = arrangement::cellsOf(board)) {
         return solveByTable(*cells, !puzzle::isThreeByThree(board));
     }
-    if (holeCount(board) <= 1) {
+    if (puzzle::holeCount(board) <= 1) {
         return SearchFailure::NoSolution;
     }
     return searchCompact(board, searchMemoryBound);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
-#include "solver/search_queue.hpp"
 
 namespace solver {
 

@@ -4,7 +4,7 @@
 
 #include <variant>
 
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
 

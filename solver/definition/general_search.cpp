@@ -1,12 +1,11 @@
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 
-#include "solver/reach_graph.hpp"
+#include "solver/definition/reach_graph.hpp"
 
 namespace solver {
 
@@ -27,16 +26,11 @@ struct BoardHash {
     }
 };
 
-// The heap bytes of one allocation: the allocator's header, rounded up to its granule.
-constexpr std::size_t heapBytes(std::size_t bytes) {
-    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
-}
-
-// The bytes that a board occupies, allocations included.
+// The bytes that a board occupies: the board itself and each of its arrays by its capacity.
 std::size_t boardBytes(const puzzle::Board& board) {
-    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.size() * sizeof(puzzle::Row));
+    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.capacity() * sizeof(puzzle::Row));
     for (const puzzle::Row& row : board) {
-        bytes += heapBytes(row.size() * sizeof(puzzle::Tile));
+        bytes += heapBytes(row.capacity() * sizeof(puzzle::Tile));
     }
     return bytes;
 }
@@ -44,14 +38,14 @@ std::size_t boardBytes(const puzzle::Board& board) {
 }  // namespace
 
 SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
-    // Every board queued so far, with its index in the graph of reached boards.
+    // Every board queued so far, with the number of its node in the graph of reached boards.
     std::unordered_map<puzzle::Board, std::uint32_t, BoardHash> queued;
     ReachGraph graph;
     std::size_t held = 0;
 
-    // The index of a board and whether it is met for the first time; nothing once the
+    // The node of a board and whether it is met for the first time; nothing once the
     // boards held pass the bound. A board met for the first time is held twice: by the
-    // queue and by `queued`.
+    // queue and by `queued`, whose copy has no more capacity than the board it copies.
     const auto meet =
         [&](const puzzle::Board& board) -> std::optional<std::pair<std::uint32_t, bool>> {
         const auto found = queued.find(board);
@@ -62,7 +56,7 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
         if (held > memoryBound || graph.size() >= UINT32_MAX) {
             return std::nullopt;
         }
-        const std::uint32_t index = graph.addBoard();
+        const std::uint32_t index = graph.addNode();
         queued.emplace(board, index);
         return std::make_pair(index, true);
     };

@@ -128,6 +128,11 @@ Outcome runBatch(const std::vector<std::string>& arguments, const std::string& i
             out[0] = -1;
             posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
             break;
+        case Output::LimitedFile:
+            // A limit on the file size would hold in the tests too; a full disk stands for it.
+            ADD_FAILURE() << "solve-batch is not run on a limited file";
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            break;
     }
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawnattr_t attributes;

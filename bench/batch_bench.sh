@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Batch benchmark: solve-batch on the whole state space, one file of every arrangement of the
+# tiles 1 to 8 and the hole (362,880 boards, half of them unsolvable), against one solve
+# process per board on a seeded sample of the same file, scaled to the whole. Then the rate on
+# one thread and on N threads (each against N times the one-thread rate), and the peak
+# resident memory (GNU time's %M) on that file and on a file of about 1 GiB made of it, with
+# the rate on each.
+#
+# Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/release, 2000)
+# Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
+# The 1 GiB file is written to a temporary folder (TMPDIR, else /tmp) and removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+sample=${2:-2000}
+gnu_time=/usr/bin/time
+if ! command -v hyperfine >/dev/null || [[ ! -x $gnu_time ]]; then
+    echo "$0: needs hyperfine and GNU time: apt-get install --no-install-recommends hyperfine time" >&2
+    exit 2
+fi
+[[ -x $build/solve-batch && -x $build/bench/arrangements ]] || cmake --workflow --preset release >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cores=$(nproc)
+"$build/bench/arrangements" >"$work/all"
+boards=$(wc -l <"$work/all")
+echo "$boards boards in $(wc -c <"$work/all") bytes, $cores cores"
+
+# The median wall time in seconds of a command line run through the shell, from hyperfine,
+# and the mean processor time (user and system) of a run.
+timed() {
+    local runs=$1
+    shift
+    hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/times.json" "$1" \
+        >/dev/null 2>&1
+    awk '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
+        END { print value["\"median\":"], value["\"user\":"] + value["\"system\":"] }' \
+        "$work/times.json"
+}
+median_seconds() {
+    timed "$@" | cut -d ' ' -f 1
+}
+
+# One solve process per board, one after the other as a caller would start them, on a
+# sample drawn with a fixed seed.
+shuf -n "$sample" --random-source=<(yes 2026) "$work/all" | tr '\n' '\0' >"$work/sample"
+per_process=$(median_seconds 3 "xargs -0 -n 1 $build/solve <$work/sample >/dev/null 2>&1 || true")
+per_process_all=$(median_seconds 3 \
+    "xargs -0 -n 1 -P $cores $build/solve <$work/sample >/dev/null 2>&1 || true")
+batch=$(median_seconds 10 "$build/solve-batch -q $work/all >/dev/null")
+awk -v n="$sample" -v total="$boards" -v one="$per_process" -v all="$per_process_all" \
+    -v batch="$batch" -v cores="$cores" 'BEGIN {
+    printf "one solve per board: %.0f boards/s (%d boards in %.3f s), the whole: %.1f s\n",
+        n / one, n, one, one * total / n
+    printf "  on %s cores at once (xargs -P): %.0f boards/s, the whole: %.1f s\n",
+        cores, n / all, all * total / n
+    printf "solve-batch, all cores: %.0f boards/s (%.3f s), %.0fx one solve per board, %.0fx that on all cores\n",
+        total / batch, batch, (one * total / n) / batch, (all * total / n) / batch
+}'
+
+# Threads: a file of the state space four times over, so that every run lasts long enough.
+for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
+# The processor time per board shows how much the threads cost each other; the wall time also
+# shows how many cores the machine had free.
+one_thread=
+for threads in 1 2 4 8 $cores; do
+    ((threads <= cores)) || continue
+    read -r seconds cpu < <(timed 5 "$build/solve-batch -q -j $threads $work/four >/dev/null")
+    rate=$(awk -v s="$seconds" -v n="$((4 * boards))" 'BEGIN { printf "%.0f", n / s }')
+    one_thread=${one_thread:-$rate}
+    awk -v t="$threads" -v r="$rate" -v one="$one_thread" -v cpu="$cpu" -v n="$((4 * boards))" 'BEGIN {
+        printf "-j %2d: %9.0f boards/s  %5.2fx one thread (0.7 N = %4.1f)  %.2f us of processor time per board\n",
+            t, r, r / one, 0.7 * t, cpu / n * 1e6
+    }'
+done
+
+# Peak memory and rate on the state space and on a file of about 1 GiB.
+peak() {
+    "$gnu_time" -f '%M %e' -o "$work/peak" "$@" >/dev/null
+    read -r kib seconds <"$work/peak"
+    echo "$kib $seconds"
+}
+read -r small_kib small_seconds < <(peak "$build/solve-batch" -q "$work/all")
+big="$work/big"
+bytes=$(wc -c <"$work/all")
+copies=$(((1 << 30) / bytes + 1))
+for ((i = 0; i < copies; i++)); do cat "$work/all"; done >"$big"
+rm -f "$work/four"
+read -r big_kib big_seconds < <(peak "$build/solve-batch" -q "$big")
+rm -f "$big"
+awk -v sk="$small_kib" -v ss="$small_seconds" -v bk="$big_kib" -v bs="$big_seconds" \
+    -v n="$boards" -v c="$copies" -v bytes="$bytes" 'BEGIN {
+    printf "state space: peak %.1f MiB, %.0f boards/s\n", sk / 1024, n / ss
+    printf "%d copies (%.2f GiB): peak %.1f MiB, %.0f boards/s (%.2fx the small file)\n",
+        c, c * bytes / 2^30, bk / 1024, n * c / bs, (n / ss) / (n * c / bs)
+}'

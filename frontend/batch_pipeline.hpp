@@ -1,0 +1,139 @@
+#pragma once
+
+// The pipeline of `solve-batch`: records read in chunks, answered on worker threads, and
+// written in input order by one writer thread. It touches no standard stream and no file
+// itself: the program's entry gives it the source of each input and the sink of the answers.
+//
+// Memory stays bounded however long the input: a chunk holds at most `chunkBytes` of input
+// (or one record, when that is longer) and `chunkRecords` records, and the reader waits while
+// `chunksPerThread` chunks per thread or `bytesInFlight` input bytes are read but not yet
+// written. A record longer than `recordBytes` is not held: it is answered as the out-of-memory
+// failure, and the reader skips to its end.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace batch {
+
+// The bytes of one input, read piece by piece.
+class Source {
+  public:
+    virtual ~Source() = default;
+    struct Read {
+        // The bytes placed at the start of the buffer; 0 at the end of the input.
+        std::size_t bytes = 0;
+        // The system's error number when reading failed, else 0.
+        int error = 0;
+    };
+    virtual Read read(std::span<char> buffer) = 0;
+};
+
+// Where the answers go, called from the writer thread only.
+class Sink {
+  public:
+    virtual ~Sink() = default;
+    // Writes all of the bytes: 0, or the system's error number of the write that failed.
+    virtual int write(std::string_view bytes) = 0;
+    // Now and then after answers were written: the records answered so far and the seconds
+    // since the pipeline started.
+    virtual void progress(std::uint64_t records, double seconds) = 0;
+};
+
+struct Limits {
+    std::size_t chunkBytes = std::size_t{64} << 10;
+    std::size_t chunkRecords = 2048;
+    std::size_t recordBytes = std::size_t{16} << 20;
+    std::size_t chunksPerThread = 4;
+    std::size_t bytesInFlight = std::size_t{32} << 20;
+    // The time between two progress calls.
+    double progressSeconds = 0.25;
+};
+
+// The line for the text of one record, appended to `out`: the answer line exactly as `solve`
+// writes it, or "error: " and the failure's fixed text without a line feed of its own, then a
+// line feed. The workers write the same line for each record; this one is for the tests.
+void appendLine(std::string& out, std::string_view text);
+
+// How a run of the pipeline ended.
+struct Summary {
+    // The records answered and written.
+    std::uint64_t records = 0;
+    double seconds = 0;
+    // The error number of the write that failed, else 0.
+    int writeError = 0;
+    // Memory for a chunk's answers ran out: the answers from that chunk on were not written.
+    bool outOfMemory = false;
+};
+
+class Pipeline {
+  public:
+    // Starts the writer and `threads` workers (at least one). Throws std::system_error when
+    // not even one worker can be started.
+    Pipeline(char separator, unsigned threads, Sink& sink, Limits limits = {});
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // Reads the source to its end and hands on its records; a record ends at the separator or
+    // at the end of the source. The error number of the read that failed, else 0; the records
+    // completed before a failed read are answered, the part of a record read before it is not.
+    // Reads nothing more once the answers can no longer be written.
+    int feed(Source& source);
+
+    // True once the answers can no longer be written (a write failed, or memory ran out).
+    bool failed();
+
+    // Waits until every record fed is answered and written, and stops the threads.
+    Summary finish();
+
+  private:
+    struct Chunk {
+        std::string input;  // whole records, each with its separator
+        std::size_t records = 0;
+        bool oversized = false;  // one record longer than recordBytes, not held
+        std::string output;
+        bool outOfMemory = false;
+        bool done = false;
+    };
+
+    void dispatch(std::unique_ptr<Chunk> chunk);
+    void work();
+    void writeInOrder();
+    void answer(Chunk& chunk) const;
+    void stop();
+
+    const char separator_;
+    const Limits limits_;
+    const std::size_t maxChunks_;
+    Sink& sink_;
+    const std::chrono::steady_clock::time_point start_;
+
+    std::mutex mutex_;
+    std::condition_variable workReady_;
+    std::condition_variable chunkDone_;
+    std::condition_variable roomFreed_;
+    // Every chunk read and not yet written, in input order, and those not yet taken by a
+    // worker.
+    std::deque<std::unique_ptr<Chunk>> inFlight_;
+    std::deque<Chunk*> waiting_;
+    std::size_t bytesInFlight_ = 0;
+    bool closed_ = false;    // no chunk will be added
+    bool stopping_ = false;  // workers leave when nothing waits
+    Summary summary_;
+    bool failed_ = false;
+
+    std::thread writer_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace batch

@@ -1,0 +1,682 @@
+// solve-batch: its pipeline cut at every bound against the plain answer of each record, its
+// options, and the built program run as a child process against `solve` itself; and the
+// library's solveTexts against solveText.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "frontend/batch_options.hpp"
+#include "frontend/batch_pipeline.hpp"
+#include "solve/solve.hpp"
+#include "tests/program_run.hpp"
+
+namespace {
+
+using program::Outcome;
+using program::Output;
+
+// Board texts of every outcome and of odd shapes and notations, each without a line feed.
+const std::vector<std::string> mixedTexts{
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
+    "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
+    "[[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]]",
+    "[[],[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
+    "[[I 1,I 2,I 3],[],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 8,I 7,Loch]]",
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,I 0]]",
+    "[[Loch,I 1,I 2],[I 3,I 4,I 5],[I 6,I 7,Loch]]",
+    "[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]]",
+    "[[I 1,Loch,Loch],[I 2,I 3,I 4],[I 5,I 6,Loch]]",
+    "[[I 1,I 2],[I 3,Loch]]",
+    "[[Loch,Loch],[I 9,I 9,I 9,I 9]]",
+    "[[I 1],[I 2,I 3]]",
+    "[]",
+    "[[]]",
+    "[[Loch]]",
+    " ( [ [ I 0x1 , I 2,I 3],[I 4,I 5,I 6],[I 7,I 010,Loch]]) ",
+    "\t[[I 1,I 2,I 3],\v[I 4,I 5,I 6],\f[I 7,Loch,I 8]]\xA0",
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 1e0,I 4294967304]]",
+    "",
+    "   \t ",
+    "--help",
+    "[[I 1,I 2,I 3]] x",
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]",
+    "[[I5]]",
+    "\x80\xFF[[Loch]]",
+};
+
+// A file in a folder of its own, removed with the fixture.
+class TempFiles {
+  public:
+    TempFiles() {
+        std::string pattern = ::testing::TempDir() + "batch_test_XXXXXX";
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    ~TempFiles() {
+        for (const std::string& path : made_) {
+            ::unlink(path.c_str());
+        }
+        ::rmdir(folder_.c_str());
+    }
+    TempFiles(const TempFiles&) = delete;
+    TempFiles& operator=(const TempFiles&) = delete;
+
+    std::string write(const std::string& name, std::string_view text) {
+        const std::string path = folder_ + "/" + name;
+        std::ofstream file(path, std::ios::binary);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        EXPECT_TRUE(file.good()) << path;
+        made_.push_back(path);
+        return path;
+    }
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+
+  private:
+    std::string folder_;
+    std::vector<std::string> made_;
+};
+
+// Runs solve-batch as program::run runs solve, with standard input from a file (/dev/null when
+// none is given); with `ignorePipeSignal`, the broken-pipe signal is ignored in the program, as
+// an ignored signal is handed on to the programs a process starts. A `command` given runs in
+// its place, with the same standard streams.
+Outcome runBatch(const std::vector<std::string>& arguments, const std::string& input = "",
+                 Output output = Output::Pipe, bool ignorePipeSignal = false,
+                 const char* preload = nullptr, std::vector<std::string> command = {}) {
+    int out[2];
+    int err[2];
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO,
+                                     input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
+    switch (output) {
+        case Output::Pipe:
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            break;
+        case Output::Full:
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+            break;
+        case Output::Closed:
+            posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+            break;
+        case Output::BrokenPipe:
+            ::close(out[0]);
+            out[0] = -1;
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            break;
+        case Output::LimitedFile:
+            // A limit on the file size would hold in the tests too; a full disk stands for it.
+            ADD_FAILURE() << "solve-batch is not run on a limited file";
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            break;
+    }
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    if (!ignorePipeSignal) {
+        sigaddset(&defaults, SIGPIPE);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<std::string> strings{"solve-batch"};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    if (!command.empty()) {
+        strings = command;
+    }
+    std::vector<char*> argv = program::pointers(strings);
+    std::vector<std::string> variables = program::environment(preload);
+    std::vector<char*> envp = program::pointers(variables);
+    // An ignored signal stays ignored in the program it starts.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, command.empty() ? SOLVE_BATCH_PATH : command[0].c_str(),
+                                    &actions, &attributes, argv.data(), envp.data());
+    ::sigaction(SIGPIPE, &before, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    EXPECT_EQ(spawned, 0);
+    ::close(out[1]);
+    ::close(err[1]);
+    Outcome result;
+    // Standard error is small; standard output is read to its end first.
+    if (out[0] >= 0) {
+        result.out = program::readAll(out[0]);
+        ::close(out[0]);
+    }
+    result.err = program::readAll(err[0]);
+    ::close(err[0]);
+    program::wait(pid, result);
+    return result;
+}
+
+// The line solve-batch writes for a text: what `solve` writes on standard output, or
+// "error: " and what it writes on standard error after "solve: ", without the failure text's
+// own line feed.
+std::string lineOfSolve(const std::string& text) {
+    const Outcome run = program::run("solve", {text});
+    if (run.status == 0) {
+        return run.out;
+    }
+    std::string failure = run.err;
+    EXPECT_TRUE(failure.starts_with("solve: ")) << failure;
+    failure.erase(0, 7);
+    while (failure.ends_with("\n")) {
+        failure.pop_back();
+    }
+    return "error: " + failure + "\n";
+}
+
+// The mixed texts, each once with a line feed and once with a carriage return and a line
+// feed, and a text of 130 KB: a board of many empty rows, the longest argument `solve` takes.
+std::vector<std::string> mixedRecords() {
+    std::vector<std::string> records;
+    for (const std::string& text : mixedTexts) {
+        records.push_back(text);
+        records.push_back(text + "\r");
+    }
+    std::string long_ = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]";
+    while (long_.size() < 130000) {
+        long_ += ",[]";
+    }
+    records.push_back(long_ + "]");
+    std::string longUnreadable = long_ + "]]";
+    records.push_back(longUnreadable);
+    return records;
+}
+
+std::string joined(const std::vector<std::string>& records, char separator) {
+    std::string text;
+    for (const std::string& record : records) {
+        text += record;
+        text += separator;
+    }
+    return text;
+}
+
+TEST(BatchProgramTest, EachLineIsWhatSolveWritesForIt) {
+    const std::vector<std::string> records = mixedRecords();
+    std::string expected;
+    for (const std::string& record : records) {
+        expected += lineOfSolve(record);
+    }
+    TempFiles files;
+    const std::string input = files.write("mixed", joined(records, '\n'));
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(threads);
+        const Outcome fromFile = runBatch({"-j", threads, input});
+        EXPECT_EQ(fromFile.out, expected);
+        EXPECT_EQ(fromFile.err, "");
+        EXPECT_EQ(fromFile.status, 0);
+        const Outcome fromInput = runBatch({"--jobs", threads}, input);
+        EXPECT_EQ(fromInput.out, expected);
+        EXPECT_EQ(fromInput.status, 0);
+    }
+}
+
+TEST(BatchProgramTest, TheOutputDoesNotDependOnTheThreads) {
+    // Records of every outcome in a random order, enough for many chunks.
+    std::mt19937 random(15);
+    std::vector<std::string> records;
+    std::string expected;
+    std::vector<std::string> lines;
+    for (const std::string& text : mixedTexts) {
+        lines.push_back(lineOfSolve(text));
+    }
+    for (int i = 0; i < 60000; ++i) {
+        const std::size_t which = random() % mixedTexts.size();
+        records.push_back(mixedTexts[which]);
+        expected += lines[which];
+    }
+    TempFiles files;
+    const std::string input = files.write("shuffled", joined(records, '\n'));
+    for (const char* threads : {"1", "3", "8", "0"}) {
+        SCOPED_TRACE(threads);
+        const Outcome run = runBatch({"-j", threads, input});
+        EXPECT_TRUE(run.out == expected);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(BatchProgramTest, NullSeparatedRecordsMayHoldLineFeeds) {
+    const std::vector<std::string> records{
+        "[[I 1,I 2,I 3],\n[I 4,I 5,I 6],\n[I 7,Loch,I 8]]\n",
+        "\n",
+        "",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 8,I 7,Loch]]\r\n",
+    };
+    std::string expected;
+    for (const std::string& record : records) {
+        expected += lineOfSolve(record);
+    }
+    TempFiles files;
+    // The last record ends with the input, without a separator.
+    std::string text = joined(records, '\0') + "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
+    expected += "[]\n";
+    const std::string input = files.write("null", text);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-0", input}, {"--null", "--", input}, {"-0j2", input}}) {
+        const Outcome run = runBatch(arguments);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(BatchProgramTest, FilesAndStandardInputInTheirOrder) {
+    TempFiles files;
+    // The first file's last line has no line feed: it ends with the file.
+    const std::string first = files.write("first", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    const std::string second =
+        files.write("second", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]\n");
+    const std::string standard =
+        files.write("standard", "\n[[I 1,I 2,I 3],[I 4,I 5,I 6],[Loch,I 7,I 8]]\n");
+    const Outcome run = runBatch({first, "-", second, "-"}, standard);
+    EXPECT_EQ(run.out, "[R]\nerror: Prelude.read: no parse\n[R,R]\n[]\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(BatchProgramTest, AFileThatCannotBeReadIsReportedAndTheOthersAnswered) {
+    TempFiles files;
+    const std::string board =
+        files.write("board", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n");
+    const std::string missing = files.path("missing");
+    const std::string folder = ::testing::TempDir();
+    const Outcome run = runBatch({missing, board, folder, board});
+    EXPECT_EQ(run.out, "[R]\n[R]\n");
+    EXPECT_EQ(run.err, "solve-batch: " + missing + ": No such file or directory\nsolve-batch: " +
+                           folder + ": Is a directory\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// Enough answers to pass any pipe's buffer.
+std::string manyBoards(TempFiles& files) {
+    std::string text;
+    for (int i = 0; i < 50000; ++i) {
+        text += "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
+    }
+    return files.write("many", text);
+}
+
+TEST(BatchProgramTest, AWriteErrorIsReportedWithTheSystemsReason) {
+    TempFiles files;
+    const std::string many = manyBoards(files);
+    struct Case {
+        const char* what;
+        std::string argument;
+        Output output;
+        bool ignorePipeSignal;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a full disk", many, Output::Full, false, "No space left on device"},
+        {"closed standard output", many, Output::Closed, false, "Bad file descriptor"},
+        {"a broken pipe, its signal ignored", many, Output::BrokenPipe, true, "Broken pipe"},
+        {"help on a full disk", "--help", Output::Full, false, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = runBatch({c.argument}, "", c.output, c.ignorePipeSignal);
+        EXPECT_EQ(run.err, "solve-batch: standard output: " + c.err + "\n") << c.what;
+        EXPECT_EQ(run.status, 1) << c.what;
+    }
+}
+
+TEST(BatchProgramTest, ABrokenPipeEndsTheRunBySigpipe) {
+    TempFiles files;
+    const Outcome run = runBatch({manyBoards(files)}, "", Output::BrokenPipe);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.signal, SIGPIPE);
+}
+
+TEST(BatchProgramTest, ARecordPastTheBoundIsAnsweredAsOutOfMemory) {
+    TempFiles files;
+    // Blanks are white space: a board of 17 MiB, past the 16 MiB that a record may hold.
+    std::string text = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
+    // A record of 1 MiB, far past the argument limit of solve, is read as a board.
+    text +=
+        std::string(std::size_t{1} << 20, ' ') + "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]\n";
+    text += std::string(std::size_t{17} << 20, ' ');
+    text +=
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n[[I 1,I 2,I 3],[I 4,I 5,I 6],[Loch,I 7,I "
+        "8]]";
+    const Outcome run = runBatch({files.write("huge", text)});
+    EXPECT_EQ(run.out, "[R]\n[]\nerror: out of memory\n[R,R]\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(BatchProgramTest, AFailedAllocationNeverGivesAWrongAnswer) {
+    if (SOLVE_IS_STATIC || program::addressSanitizer) {
+        GTEST_SKIP() << "no preloaded operator new here";
+    }
+    TempFiles files;
+    std::string padding;
+    for (int i = 0; i < 100; ++i) {
+        padding += ",[]";
+    }
+    const std::vector<std::string> records{
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]" + padding + "]",
+        "[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]" + padding + "]",
+        "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]" + padding + "]",
+    };
+    std::vector<std::string> lines;
+    for (const std::string& record : records) {
+        lines.push_back(lineOfSolve(record));
+    }
+    const std::string input = files.write("padded", joined(records, '\n'));
+    bool answeredAll = false;
+    for (int allocation = 0; allocation < 400 && !answeredAll; ++allocation) {
+        ::setenv("SOLVE_TEST_FAILING_ALLOCATION", std::to_string(allocation).c_str(), 1);
+        const Outcome run =
+            runBatch({"-j", "2", input}, "", Output::Pipe, false, ALLOCATIONS_FAIL_LIBRARY);
+        ::unsetenv("SOLVE_TEST_FAILING_ALLOCATION");
+        SCOPED_TRACE(allocation);
+        ASSERT_EQ(run.signal, 0);
+        if (run.status == 1) {
+            // Memory ran out outside the answers: said so, with no line of a wrong answer.
+            EXPECT_EQ(run.err, "solve-batch: out of memory\n");
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0);
+        std::string expected;
+        std::size_t at = 0;
+        for (const std::string& line : lines) {
+            const std::string got = run.out.substr(at, run.out.find('\n', at) + 1 - at);
+            EXPECT_TRUE(got == line || got == "error: out of memory\n") << got;
+            at += got.size();
+        }
+        EXPECT_EQ(at, run.out.size());
+        answeredAll = run.out == lines[0] + lines[1] + lines[2];
+    }
+    EXPECT_TRUE(answeredAll);
+}
+
+// Runs solve-batch with standard error on a terminal, fed two records half a second apart
+// through a pipe: what reaches the terminal, and the answers.
+std::pair<std::string, std::string> runOnATerminal(const std::vector<std::string>& arguments) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(terminal, 0);
+    EXPECT_EQ(::grantpt(terminal), 0);
+    EXPECT_EQ(::unlockpt(terminal), 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(side, 0);
+    int in[2];
+    int out[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, side, STDERR_FILENO);
+    std::vector<std::string> strings{"solve-batch"};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = program::pointers(strings);
+    std::vector<std::string> variables = program::environment(nullptr);
+    std::vector<char*> envp = program::pointers(variables);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, SOLVE_BATCH_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(side);
+    const std::string_view board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
+    EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
+    ::close(in[1]);
+    const std::string answers = program::readAll(out[0]);
+    ::close(out[0]);
+    Outcome ended;
+    program::wait(pid, ended);
+    EXPECT_EQ(ended.status, 0);
+    // The terminal holds what was written to it until it is read; it reads as ended once the
+    // program has closed its side.
+    const std::string shown = program::readAll(terminal);
+    ::close(terminal);
+    return {shown, answers};
+}
+
+TEST(BatchProgramTest, AProgressLineOnATerminalOnly) {
+    const auto [shown, answers] = runOnATerminal({});
+    EXPECT_EQ(answers, "[R]\n[R]\n");
+    // The line is written over itself and ends the run with a line feed, which the terminal
+    // turns into a carriage return and a line feed.
+    EXPECT_TRUE(shown.starts_with("\rsolve-batch: ")) << shown;
+    EXPECT_NE(shown.find("\rsolve-batch: 2 records, "), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with(" records/s\033[K\r\n")) << shown;
+    const auto [quiet, quietAnswers] = runOnATerminal({"--quiet"});
+    EXPECT_EQ(quietAnswers, "[R]\n[R]\n");
+    EXPECT_EQ(quiet, "");
+    // Standard error a pipe: no progress line, checked with every other run.
+}
+
+TEST(BatchProgramTest, UsageErrors) {
+    const std::vector<std::string> wrong[] = {
+        {"-x"},        {"--fast"},     {"-j"},     {"--jobs"},   {"-j", "many"},
+        {"--jobs=-1"}, {"-j", "1025"}, {"-j", ""}, {"--null=1"}, {"-0x"},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        const Outcome run = runBatch(arguments);
+        EXPECT_EQ(run.out, "") << arguments[0];
+        EXPECT_TRUE(run.err.starts_with("solve-batch: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'solve-batch --help' for more information.\n"))
+            << run.err;
+        EXPECT_EQ(run.status, 2) << arguments[0];
+    }
+}
+
+TEST(BatchProgramTest, HelpAndVersion) {
+    const Outcome help = runBatch({"--help"});
+    EXPECT_TRUE(help.out.starts_with("Usage: solve-batch [OPTION]... [FILE]...\n")) << help.out;
+    EXPECT_EQ(help.status, 0);
+    const Outcome version = runBatch({"--version", "no-such-file"});
+    EXPECT_EQ(version.out, "solve-batch " SOLVE_EXPECTED_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.status, 0);
+}
+
+TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
+    // The first code block of the section "Batch": a shell command line, then its output.
+    std::ifstream readme(README_PATH);
+    ASSERT_TRUE(readme) << README_PATH;
+    std::string line;
+    while (std::getline(readme, line) && line != "## Batch") {
+    }
+    while (std::getline(readme, line) && line != "```") {
+    }
+    ASSERT_TRUE(std::getline(readme, line));
+    ASSERT_TRUE(line.starts_with("$ ")) << line;
+    const std::string command = line.substr(2);
+    std::string shown;
+    while (std::getline(readme, line) && line != "```") {
+        shown += line + "\n";
+    }
+    const std::string folder(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
+    const Outcome run =
+        runBatch({}, "", Output::Pipe, false, nullptr,
+                 {"/bin/sh", "-c", "PATH='" + folder + "':\"$PATH\" && " + command});
+    EXPECT_EQ(run.out, shown) << command;
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(BatchOptionsTest, ReadsEveryForm) {
+    using batch::Options;
+    const auto parsed = [](std::vector<std::string_view> arguments) {
+        return batch::parseOptions(arguments);
+    };
+    const Options defaults;
+    Options threads = defaults;
+    threads.threads = 8;
+    Options files = defaults;
+    files.files = {"a", "-", "-b"};
+    Options all = defaults;
+    all.separator = '\0';
+    all.quiet = true;
+    all.threads = 3;
+    all.files = {"x"};
+    EXPECT_EQ(parsed({}), (std::variant<Options, batch::UsageError>(defaults)));
+    for (const auto& form : {std::vector<std::string_view>{"-j", "8"},
+                             {"-j8"},
+                             {"--jobs", "8"},
+                             {"--jobs=8"},
+                             {"-j", "1", "--jobs=8"}}) {
+        EXPECT_EQ(parsed(form), (std::variant<Options, batch::UsageError>(threads)));
+    }
+    EXPECT_EQ(parsed({"a", "-", "--", "-b"}), (std::variant<Options, batch::UsageError>(files)));
+    for (const auto& form : {std::vector<std::string_view>{"-0qj3", "x"},
+                             {"x", "-q0", "-j", "3"},
+                             {"--null", "x", "--quiet", "--jobs=3"}}) {
+        EXPECT_EQ(parsed(form), (std::variant<Options, batch::UsageError>(all)));
+    }
+}
+
+// A source that hands out its text in pieces of the sizes given, in turn.
+class PiecesSource final : public batch::Source {
+  public:
+    PiecesSource(std::string_view text, std::vector<std::size_t> sizes)
+        : text_(text), sizes_(std::move(sizes)) {}
+    Read read(std::span<char> buffer) override {
+        const std::size_t size =
+            std::min({buffer.size(), text_.size(), sizes_[turn_++ % sizes_.size()]});
+        std::copy_n(text_.begin(), size, buffer.begin());
+        text_.remove_prefix(size);
+        return {size, 0};
+    }
+
+  private:
+    std::string_view text_;
+    std::vector<std::size_t> sizes_;
+    std::size_t turn_ = 0;
+};
+
+class StringSink final : public batch::Sink {
+  public:
+    int write(std::string_view bytes) override {
+        text += bytes;
+        return 0;
+    }
+    void progress(std::uint64_t, double) override {}
+    std::string text;
+};
+
+// The lines of the records cut from a text, one by one: the plain reference of the pipeline.
+std::string plainLines(std::string_view text, char separator, std::size_t recordBytes) {
+    std::string lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(separator), text.size());
+        if (end > recordBytes) {
+            lines += "error: out of memory\n";
+        } else {
+            batch::appendLine(lines, text.substr(0, end));
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+TEST(BatchPipelineTest, CutsRecordsAtEveryBoundLikeThePlainReading) {
+    std::mt19937 random(1);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const char separator = round % 2 == 0 ? '\n' : '\0';
+        // Records from the mixed texts and runs of blanks of every length, which are unread
+        // white space around a board.
+        std::string text;
+        const int records = static_cast<int>(random() % 40);
+        for (int i = 0; i < records; ++i) {
+            const std::string& board = mixedTexts[random() % mixedTexts.size()];
+            text += std::string(random() % 3 == 0 ? random() % 200 : 0, ' ') + board;
+            if (i + 1 < records || random() % 2 == 0) {
+                text += separator;
+            }
+        }
+        batch::Limits limits;
+        limits.chunkBytes = 1 + random() % 100;
+        limits.chunkRecords = 1 + random() % 5;
+        limits.recordBytes = 1 + random() % 150;
+        limits.chunksPerThread = 1 + random() % 3;
+        limits.bytesInFlight = 1 + random() % 300;
+        std::vector<std::size_t> sizes;
+        for (int i = 0; i < 4; ++i) {
+            sizes.push_back(1 + random() % 120);
+        }
+        StringSink sink;
+        batch::Pipeline pipeline(separator, 1 + random() % 4, sink, limits);
+        PiecesSource source(text, sizes);
+        EXPECT_EQ(pipeline.feed(source), 0);
+        const batch::Summary summary = pipeline.finish();
+        EXPECT_EQ(sink.text, plainLines(text, separator, limits.recordBytes));
+        EXPECT_EQ(summary.records,
+                  static_cast<std::uint64_t>(std::count(sink.text.begin(), sink.text.end(), '\n')));
+        EXPECT_EQ(summary.writeError, 0);
+    }
+}
+
+TEST(SolveTextsTest, EachOutcomeIsSolveTextsInItsPlace) {
+    std::vector<std::string> texts;
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        texts.push_back(mixedTexts[random() % mixedTexts.size()]);
+    }
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::vector<solve::Result<solve::Path>> expected;
+    for (const std::string_view text : views) {
+        expected.push_back(solve::solveText(text));
+    }
+    for (const unsigned threads : {1U, 3U, 16U, 0U}) {
+        const auto outcomes = solve::solveTexts(views, threads);
+        ASSERT_TRUE(outcomes.ok()) << threads;
+        EXPECT_TRUE(outcomes.value() == expected) << threads;
+    }
+    // From several threads at once, each call with threads of its own.
+    std::vector<std::thread> callers;
+    std::vector<int> same(4, 0);
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        callers.emplace_back([&, i] {
+            const auto outcomes = solve::solveTexts(views, 3);
+            same[i] = outcomes.ok() && outcomes.value() == expected ? 1 : 0;
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(same, std::vector<int>(4, 1));
+    const auto none = solve::solveTexts({}, 4);
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(none.value().empty());
+}
+
+}  // namespace

@@ -532,6 +532,64 @@ TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
     EXPECT_EQ(run.status, 0);
 }
 
+// The man page's examples, each a command line and the lines it writes, run in a folder that
+// holds the files they name.
+TEST(BatchProgramTest, TheManPagesExamplesWriteWhatTheyShow) {
+    std::ifstream page(MAN_PAGE_PATH);
+    ASSERT_TRUE(page) << MAN_PAGE_PATH;
+    // The roff escapes of the examples: \(aq is ', \e is \ and \- is -.
+    const auto plain = [](std::string line) {
+        for (const auto& [escape, character] :
+             {std::pair<std::string_view, std::string_view>{"\\(aq", "'"},
+              {"\\e", "\\"},
+              {"\\-", "-"}}) {
+            for (std::size_t at = line.find(escape); at != std::string::npos;
+                 at = line.find(escape, at + character.size())) {
+                line.replace(at, escape.size(), character);
+            }
+        }
+        return line;
+    };
+    std::string line;
+    while (std::getline(page, line) && line != ".SH EXAMPLES") {
+    }
+    ASSERT_TRUE(std::getline(page, line) && line == ".nf") << line;
+    std::vector<std::pair<std::string, std::string>> examples;
+    while (std::getline(page, line) && line != ".fi") {
+        if (line.starts_with("$ ")) {
+            examples.emplace_back(plain(line.substr(2)), "");
+        } else {
+            ASSERT_FALSE(examples.empty()) << line;
+            examples.back().second += plain(line) + "\n";
+        }
+    }
+    ASSERT_GE(examples.size(), 3U);
+
+    char folderTemplate[] = "/tmp/solve-batch-examples-XXXXXX";
+    ASSERT_NE(::mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
+    std::ofstream(folder + "/boards.txt") << board << "\n[[I 1,I 2]]\n";
+    std::ofstream(folder + "/first.board") << "[[I 1,I 2,I 3],\n [I 4,I 5,I 6],\n [I 7,I 8,Loch]]";
+    std::ofstream(folder + "/second.board") << board;
+    const std::string programs(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
+    for (const auto& [command, shown] : examples) {
+        const Outcome run =
+            runBatch({}, "", Output::Pipe, false, nullptr,
+                     {"/bin/sh", "-c",
+                      "cd '" + folder + "' && PATH='" + programs + "':\"$PATH\" && " + command});
+        EXPECT_EQ(run.out, shown) << command;
+        EXPECT_EQ(run.err, "") << command;
+        EXPECT_EQ(run.status, 0) << command;
+    }
+    std::ifstream answers(folder + "/answers.txt");
+    std::stringstream written;
+    written << answers.rdbuf();
+    EXPECT_EQ(written.str(),
+              "[R]\nerror: no solution: the goal board cannot be reached from this board\n");
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 TEST(BatchOptionsTest, ReadsEveryForm) {
     using batch::Options;
     const auto parsed = [](std::vector<std::string_view> arguments) {

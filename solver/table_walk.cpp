@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -48,23 +49,34 @@ class Walk {
 
     bool atGoal() const { return at_.rank() == goalRank; }
 
-    // Makes the next slide and gives its direction; the walk must not be at the goal.
+    // Makes the next slide and gives its direction; the walk must not be at the goal. The
+    // four neighbours are looked up side by side; a direction the hole cannot take gives
+    // the arrangement's own rank, whose entry is never the closer one.
     Direction next() {
         if (++steps_ > longestPath) {
             stopAtABadTable();
         }
-        const auto closer = static_cast<std::uint8_t>((residue_ + 2) % 3);
-        for (const Direction direction : moveOrder) {
-            if (at_.canSlide(direction)) {
-                const Ranked moved = at_.slid(direction);
-                if (residueOf(moved.rank()) == closer) {
-                    at_ = moved;
-                    residue_ = closer;
-                    return direction;
-                }
-            }
+        const auto closer = static_cast<std::uint8_t>(residue_ == 0 ? 2 : residue_ - 1);
+        residue_ = closer;
+        if (at_.canSlide(Direction::L) && residueOf(at_.rankAfter<Direction::L>()) == closer) {
+            return take<Direction::L>();
+        }
+        if (at_.canSlide(Direction::U) && residueOf(at_.rankAfter<Direction::U>()) == closer) {
+            return take<Direction::U>();
+        }
+        if (at_.canSlide(Direction::R) && residueOf(at_.rankAfter<Direction::R>()) == closer) {
+            return take<Direction::R>();
+        }
+        if (at_.canSlide(Direction::D) && residueOf(at_.rankAfter<Direction::D>()) == closer) {
+            return take<Direction::D>();
         }
         stopAtABadTable();
+    }
+
+    template <Direction direction>
+    Direction take() {
+        at_ = at_.slid<direction>();
+        return direction;
     }
 
     std::size_t steps() const { return steps_; }

@@ -49,9 +49,7 @@ class Walk {
 
     bool atGoal() const { return at_.rank() == goalRank; }
 
-    // Makes the next slide and gives its direction; the walk must not be at the goal. The
-    // four neighbours are looked up side by side; a direction the hole cannot take gives
-    // the arrangement's own rank, whose entry is never the closer one.
+    // Makes the next slide and gives its direction; the walk must not be at the goal.
     Direction next() {
         if (++steps_ > longestPath) {
             stopAtABadTable();

@@ -76,6 +76,7 @@ class Ranked {
         return next;
     }
 
+    // The same for a direction that is not known at compile time.
     constexpr std::uint32_t rankAfter(puzzle::Direction direction) const {
         return dispatch<std::uint32_t>(direction,
                                        [this]<puzzle::Direction d>() { return rankAfter<d>(); });
@@ -85,9 +86,9 @@ class Ranked {
     }
 
   private:
-    // Cell i in bits at(i) to at(i) + 3 of a word; the bits of the three cells before the
-    // first and after the last are 0, so that those of any cell within three of the hole
-    // can be read with fixed shifts once the word is shifted by the hole.
+    // Cell i in bits at(i) to at(i) + 3 of a word. The bits of three cells before the first
+    // and after the last are 0, so that once the word is shifted by the hole's cell, any cell
+    // within three of it is read with a fixed shift.
     static constexpr unsigned at(std::size_t cell) { return 12 + 4 * static_cast<unsigned>(cell); }
 
     // The number of bits set in each set of the values 0 to 8.
@@ -153,6 +154,7 @@ class Ranked {
         return run.template operator()<puzzle::Direction::D>();
     }
 
+    // The rank, the cells and the digits after a slide.
     struct Change {
         std::uint32_t rank;
         std::uint64_t cells;
@@ -163,7 +165,7 @@ class Ranked {
     constexpr Change change() const {
         constexpr int k = offset(direction);
         constexpr std::int64_t sigma = k > 0 ? 1 : -1;
-        // Cell hole + j in bits at(j) to at(j) + 3, for j from -3 to 3.
+        // Cell hole + j in bits 12 + 4j to 15 + 4j, for j from -3 to 3.
         const std::uint64_t cells = cells_ >> (4 * hole_);
         const std::uint64_t digits = digits_ >> (4 * hole_);
         const auto cellAt = [&](int j) { return (cells >> (at(0) + 4 * j)) & 15U; };

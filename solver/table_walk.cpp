@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -23,10 +22,6 @@ using puzzle::Direction;
 constexpr std::size_t longestPath = 31;
 
 constexpr std::uint32_t goalRank = arrangement::rank(arrangement::goal);
-
-// The order in which the breadth-first search tries the moves.
-constexpr std::array<Direction, 4> moveOrder{Direction::L, Direction::U, Direction::R,
-                                             Direction::D};
 
 std::uint8_t residueOf(std::uint32_t rank) {
     return arrangement::tableEntry(arrangement::distanceTable.data(), rank);

@@ -51,33 +51,52 @@ class Walk {
         }
         const auto closer = static_cast<std::uint8_t>(residue_ == 0 ? 2 : residue_ - 1);
         residue_ = closer;
-        if (at_.canSlide(Direction::L) && residueOf(at_.rankAfter<Direction::L>()) == closer) {
+        if (tries(Direction::L) && residueOf(at_.rankAfter<Direction::L>()) == closer) {
             return take<Direction::L>();
         }
-        if (at_.canSlide(Direction::U) && residueOf(at_.rankAfter<Direction::U>()) == closer) {
+        if (tries(Direction::U) && residueOf(at_.rankAfter<Direction::U>()) == closer) {
             return take<Direction::U>();
         }
-        if (at_.canSlide(Direction::R) && residueOf(at_.rankAfter<Direction::R>()) == closer) {
+        if (tries(Direction::R) && residueOf(at_.rankAfter<Direction::R>()) == closer) {
             return take<Direction::R>();
         }
-        if (at_.canSlide(Direction::D) && residueOf(at_.rankAfter<Direction::D>()) == closer) {
+        if (tries(Direction::D) && residueOf(at_.rankAfter<Direction::D>()) == closer) {
             return take<Direction::D>();
         }
         stopAtABadTable();
     }
 
+  private:
+    static constexpr unsigned bit(Direction direction) {
+        return 1U << static_cast<unsigned>(direction);
+    }
+
+    // Whether the hole can slide in the direction and does not undo the last slide, which
+    // would lead one step farther.
+    bool tries(Direction direction) const {
+        return at_.canSlide(direction) && (undoing_ & bit(direction)) == 0;
+    }
+
     template <Direction direction>
     Direction take() {
         at_ = at_.slid<direction>();
+        constexpr Direction back = direction == Direction::L   ? Direction::R
+                                   : direction == Direction::R ? Direction::L
+                                   : direction == Direction::U ? Direction::D
+                                                               : Direction::U;
+        undoing_ = bit(back);
         return direction;
     }
 
+  public:
     std::size_t steps() const { return steps_; }
 
   private:
     Ranked at_;
     std::uint8_t residue_;
     std::size_t steps_ = 0;
+    // The bit of the direction that undoes the last slide.
+    unsigned undoing_ = 0;
 };
 
 // The distance to the goal of a solvable arrangement.

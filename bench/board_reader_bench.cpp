@@ -1,5 +1,6 @@
-// Reading time of large board texts: the longest argument Linux passes (128 KiB) and texts
-// of 64 MiB of nested parentheses and of minus signs.
+// Reading time of large board texts: the longest argument Linux passes (128 KiB), as rows of
+// ten tiles and as rows of one tile, and texts of 64 MiB of nested parentheses and of minus
+// signs.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,12 @@
 
 namespace {
 
-// A board text of about the given size: rows of ten numbered tiles.
-std::string wideBoard(std::size_t bytes) {
+// A board text of about the given size: rows of the given number of numbered tiles.
+std::string boardOfRows(std::size_t bytes, int tiles) {
     std::string text = "[";
     while (text.size() + 100 < bytes) {
         text += text.size() == 1 ? "[" : ",[";
-        for (int t = 0; t < 10; ++t) {
+        for (int t = 0; t < tiles; ++t) {
             text += t == 0 ? "I -123456" : ",I 0x1F00";
         }
         text += "]";
@@ -22,6 +23,7 @@ std::string wideBoard(std::size_t bytes) {
     return text + "]";
 }
 
+// The board as the program's readers give it, a row vector per row.
 void read(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(frontend::readBoard(text));
@@ -29,9 +31,18 @@ void read(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The board laid out flat, as it can be handed on without a row vector per row.
+void readFlat(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frontend::readFlatBoard(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 const std::size_t big = std::size_t{64} << 20;
 
-const std::string argument = wideBoard(std::size_t{128} * 1024);
+const std::string argument = boardOfRows(std::size_t{128} * 1024, 10);
+const std::string shortRows = boardOfRows(std::size_t{128} * 1024, 1);
 const std::string parentheses = std::string(big / 2, '(') + "[[Loch]]" + std::string(big / 2, ')');
 const std::string minusSigns = [] {
     std::string text = "[[I ";
@@ -42,6 +53,9 @@ const std::string minusSigns = [] {
 }();
 
 BENCHMARK_CAPTURE(read, argument_128KiB, argument)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(read, short_rows_128KiB, shortRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readFlat, argument_128KiB, argument)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readFlat, short_rows_128KiB, shortRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(read, parentheses_64MiB, parentheses)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(read, minus_signs_64MiB, minusSigns)->Unit(benchmark::kMillisecond);
 

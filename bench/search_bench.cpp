@@ -16,8 +16,8 @@
 #include <unordered_map>
 
 #include "puzzle/board.hpp"
+#include "solver/definition/general_search.hpp"
 #include "solver/fold_solution.hpp"
-#include "solver/general_search.hpp"
 
 namespace {
 

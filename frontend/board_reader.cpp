@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace frontend {
 
@@ -180,49 +181,76 @@ class Lexer {
         return end;
     }
 
+    // A literal of either form: hexadecimal or octal when a marker and a digit of its base
+    // follow the leading 0, decimal otherwise.
     std::size_t lexLiteral() {
-        std::size_t end = position_;
-        const unsigned char marker = at(end + 1);
-        if (at(end) == '0' && (marker == 'x' || marker == 'X' || marker == 'o' || marker == 'O')) {
-            const unsigned base = marker == 'x' || marker == 'X' ? 16 : 8;
-            if (digitValue(at(end + 2), base) >= 0) {
-                std::uint32_t value = 0;
-                end += 2;
-                for (int digit = digitValue(at(end), base); digit >= 0;
-                     digit = digitValue(at(++end), base)) {
-                    value = value * base + static_cast<std::uint32_t>(digit);
-                }
-                token_ = Token::Number;
-                value_ = value;
-                return end;
-            }
+        const unsigned base = markedBase();
+        return base != 0 ? lexBased(base) : lexDecimal();
+    }
+
+    // The base that the literal's marker names (0x, 0X hexadecimal, 0o, 0O octal) when a
+    // digit of that base follows it; 0 when the literal has no such marker.
+    unsigned markedBase() const {
+        const unsigned char marker = at(position_ + 1);
+        if (at(position_) != '0') {
+            return 0;
         }
+        const unsigned base = marker == 'x' || marker == 'X'   ? 16
+                              : marker == 'o' || marker == 'O' ? 8
+                                                               : 0;
+        return base != 0 && digitValue(at(position_ + 2), base) >= 0 ? base : 0;
+    }
+
+    // A hexadecimal or octal literal: the marker, then every digit of the base.
+    std::size_t lexBased(unsigned base) {
+        std::size_t end = position_ + 2;
+        std::uint32_t value = 0;
+        for (int digit = digitValue(at(end), base); digit >= 0;
+             digit = digitValue(at(++end), base)) {
+            value = value * base + static_cast<std::uint32_t>(digit);
+        }
+        token_ = Token::Number;
+        value_ = value;
+        return end;
+    }
+
+    // A decimal literal: its digits, then perhaps an exponent.
+    std::size_t lexDecimal() {
+        std::size_t end = position_;
         std::uint32_t value = 0;
         for (; end < text_.size() && isDigit(at(end)); ++end) {
             value = value * 10 + static_cast<std::uint32_t>(at(end) - '0');
         }
-        // An exponent belongs to the literal only when a digit follows the letter and sign.
-        if (at(end) == 'e' || at(end) == 'E') {
-            const bool negative = at(end + 1) == '-';
-            const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
-            if (isDigit(at(digits))) {
-                // 10 to the power 32 is a multiple of 2 to the power 32: any larger exponent
-                // gives 0, so the exponent's value is only needed up to 32.
-                unsigned exponent = 0;
-                for (end = digits; end < text_.size() && isDigit(at(end)); ++end) {
-                    exponent = std::min(32U, exponent * 10 + (at(end) - '0'));
-                }
-                if (negative && exponent != 0) {
-                    token_ = Token::Bad;
-                    return end;
-                }
-                for (unsigned i = 0; i < exponent; ++i) {
-                    value *= 10;
-                }
-            }
-        }
         token_ = Token::Number;
         value_ = value;
+        return lexExponent(end);
+    }
+
+    // The exponent of a decimal literal whose digits end at `end`: `e` or `E`, a sign or none,
+    // and digits. It belongs to the literal only when a digit follows the letter and sign; a
+    // negative exponent other than zero makes the literal a bad token. Scales the value and
+    // gives the end of the literal.
+    std::size_t lexExponent(std::size_t end) {
+        if (at(end) != 'e' && at(end) != 'E') {
+            return end;
+        }
+        const bool negative = at(end + 1) == '-';
+        const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
+        if (!isDigit(at(digits))) {
+            return end;
+        }
+        // 10 to the power 32 is a multiple of 2 to the power 32: any larger exponent gives 0,
+        // so the exponent's value is only needed up to 32.
+        unsigned exponent = 0;
+        for (end = digits; end < text_.size() && isDigit(at(end)); ++end) {
+            exponent = std::min(32U, exponent * 10 + (at(end) - '0'));
+        }
+        if (negative && exponent != 0) {
+            token_ = Token::Bad;
+        }
+        for (unsigned i = 0; i < exponent; ++i) {
+            value_ *= 10;
+        }
         return end;
     }
 
@@ -234,27 +262,67 @@ class Lexer {
     std::uint32_t value_ = 0;
 };
 
-// The parser. Parentheses around an element are counted, not recursed into: an element
-// wrapped in n pairs is n opening parentheses, the element, and n closing ones; for a tile
-// the closing parentheses of its number and of the tile itself follow one another.
+// Builds the board as rows. The tiles of the row being read gather in one buffer, reused
+// from row to row, so that each row is allocated once, at its final size.
+class RowBuilder {
+  public:
+    using Result = puzzle::Board;
+
+    void addTile(puzzle::Tile tile) { tiles_.push_back(tile); }
+
+    void endRow() {
+        board_.emplace_back(tiles_.begin(), tiles_.end());
+        tiles_.clear();
+    }
+
+    Result board() && { return std::move(board_); }
+
+  private:
+    puzzle::Board board_;
+    puzzle::Row tiles_;
+};
+
+// Builds the board flat: the tiles of all rows in one array, the row lengths in another.
+class FlatBuilder {
+  public:
+    using Result = puzzle::FlatBoard;
+
+    void addTile(puzzle::Tile tile) { board_.tiles.push_back(tile); }
+
+    void endRow() {
+        board_.rowLengths.push_back(board_.tiles.size() - rowStart_);
+        rowStart_ = board_.tiles.size();
+    }
+
+    Result board() && { return std::move(board_); }
+
+  private:
+    puzzle::FlatBoard board_;
+    std::size_t rowStart_ = 0;
+};
+
+// The parser, which hands every tile and the end of every row to the builder. Parentheses
+// around an element are counted, not recursed into: an element wrapped in n pairs is n
+// opening parentheses, the element, and n closing ones; for a tile the closing parentheses
+// of its number and of the tile itself follow one another.
+template <typename Builder>
 class Parser {
   public:
     explicit Parser(std::string_view text) : lexer_(text) {}
 
-    std::optional<puzzle::Board> board() {
-        puzzle::Board board;
+    // The board, or nothing when the text is not one.
+    std::optional<typename Builder::Result> board() {
         const bool read = readList([&] {
-            tiles_.clear();
-            if (!readList([&] { return readTile(tiles_); })) {
+            if (!readList([&] { return readTile(); })) {
                 return false;
             }
-            board.emplace_back(tiles_.begin(), tiles_.end());
+            builder_.endRow();
             return true;
         });
         if (!read || lexer_.peek() != Token::End) {
             return std::nullopt;
         }
-        return board;
+        return std::move(builder_).board();
     }
 
   private:
@@ -304,10 +372,10 @@ class Parser {
         return closings(wrapping);
     }
 
-    bool readTile(puzzle::Row& row) {
+    bool readTile() {
         std::uint64_t wrapping = openings();
         if (take(Token::Loch)) {
-            row.push_back(puzzle::Loch);
+            builder_.addTile(puzzle::Loch);
             return closings(wrapping);
         }
         if (!take(Token::I)) {
@@ -329,20 +397,22 @@ class Parser {
         lexer_.advance();
         // Negation modulo 2 to the power 32, then the two's complement reading.
         const std::uint32_t value = negate ? 0U - magnitude : magnitude;
-        row.push_back(puzzle::I(static_cast<std::int32_t>(value)));
+        builder_.addTile(puzzle::I(static_cast<std::int32_t>(value)));
         return closings(wrapping);
     }
 
     Lexer lexer_;
-    // The tiles of the row being read; reused from row to row, so that each row is
-    // allocated once, at its final size.
-    puzzle::Row tiles_;
+    Builder builder_;
 };
 
 }  // namespace
 
 std::optional<puzzle::Board> readBoard(std::string_view text) {
-    return Parser(text).board();
+    return Parser<RowBuilder>(text).board();
+}
+
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+    return Parser<FlatBuilder>(text).board();
 }
 
 }  // namespace frontend

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "puzzle/board.hpp"
+#include "puzzle/flat_board.hpp"
 
 namespace frontend {
 
@@ -16,5 +17,9 @@ inline constexpr std::string_view unreadableBoardText = "Prelude.read: no parse"
 // row, a tile or a number. Nothing when the text is anything else: the failure whose text
 // is `unreadableBoardText`.
 std::optional<puzzle::Board> readBoard(std::string_view text);
+
+// The same reading, the board laid out flat: two arrays that grow with the text, and no
+// allocation per row. `puzzle::boardOf` of it is the board `readBoard` gives.
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
 
 }  // namespace frontend

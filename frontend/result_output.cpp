@@ -14,20 +14,4 @@ std::string resultLine(const solver::MovePath& path) {
     return line;
 }
 
-std::string_view programName(const char* path) {
-    if (path == nullptr) {
-        return {};
-    }
-    const std::string_view whole(path);
-    const std::size_t slash = whole.rfind('/');
-    return slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-}
-
-std::string failureLine(std::string_view program, std::string_view text) {
-    std::string line;
-    line.reserve(program.size() + text.size() + 3);
-    line.append(program).append(": ").append(text).append("\n");
-    return line;
-}
-
 }  // namespace frontend

@@ -1,6 +1,7 @@
 // Fuzzes the board reader: no text may crash it, hang it or reach undefined behaviour; it
 // must accept exactly the texts that the plain reader of the tests accepts, with the same
-// board; and every board it reads must read back the same from its canonical text.
+// board, both as rows and laid out flat; and every board it reads must read back the same
+// from its canonical text.
 //
 // Built twice: into the libFuzzer target, and into the replay driver of the test suite,
 // which feeds it the seeds and the kept crash inputs with any compiler.
@@ -13,11 +14,25 @@
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
+#include "puzzle/flat_board.hpp"
 #include "tests/plain_board_reader.hpp"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fputs(what, stderr);
+    std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<puzzle::Board> board = frontend::readBoard(text);
+    const std::optional<puzzle::FlatBoard> flat = frontend::readFlatBoard(text);
+    if (flat.has_value() != board.has_value() || (flat && puzzle::flatOf(*board) != *flat)) {
+        fail("the flat board is not the board read\n");
+    }
     // Texts nested deeper than the plain reader recurses are left to the unit tests.
     const plain::Reading reference = plain::readBoard(text);
     if (reference.outcome != plain::Outcome::TooDeep) {
@@ -25,13 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                ? board && *board == reference.board
                                : !board.has_value();
         if (!agree) {
-            std::fputs("the board reader and the plain reader disagree\n", stderr);
-            std::abort();
+            fail("the board reader and the plain reader disagree\n");
         }
     }
     if (board && frontend::readBoard(frontend::writeBoard(*board)) != board) {
-        std::fputs("a board does not read back from its canonical text\n", stderr);
-        std::abort();
+        fail("a board does not read back from its canonical text\n");
     }
     return 0;
 }

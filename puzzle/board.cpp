@@ -14,4 +14,12 @@ bool isThreeByThree(const Board& board) {
            std::all_of(board.begin(), board.end(), [](const Row& row) { return row.size() == 3; });
 }
 
+std::size_t holeCount(const Board& board) {
+    std::size_t holes = 0;
+    for (const Row& row : board) {
+        holes += static_cast<std::size_t>(std::count(row.begin(), row.end(), Loch));
+    }
+    return holes;
+}
+
 }  // namespace puzzle

@@ -1,190 +1,463 @@
 #include "solver/compact_board.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cassert>
+#include <numeric>
 #include <optional>
 
-#include "puzzle/moves.hpp"
+#include "puzzle/row_shift.hpp"
+#include "solver/memory_bound.hpp"
 
 namespace solver::compact {
 
-Board compactOf(const puzzle::Board& board) {
-    Board compact(1 + board.size());
-    compact[0] = static_cast<Cell>(board.size());
-    std::size_t cells = 0;
-    for (std::size_t row = 0; row < board.size(); ++row) {
-        compact[1 + row] = static_cast<Cell>(board[row].size());
-        cells += board[row].size();
-    }
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(cells);
-    for (const puzzle::Row& row : board) {
-        for (const puzzle::Tile tile : row) {
-            // A run of one number needs sorting only once.
-            if (!tile.isLoch() && (numbers.empty() || numbers.back() != tile.number())) {
-                numbers.push_back(tile.number());
-            }
-        }
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-
-    compact.resize(1 + board.size() + cells);
-    Cell* at = compact.data() + 1 + board.size();
-    // Neighbouring tiles often carry the same number: the last code found is tried first.
-    std::int32_t lastNumber = numbers.empty() ? 0 : numbers.front();
-    Cell lastCode = 1;
-    for (const puzzle::Row& row : board) {
-        for (const puzzle::Tile tile : row) {
-            if (tile.isLoch()) {
-                *at++ = hole;
-                continue;
-            }
-            if (tile.number() != lastNumber) {
-                lastNumber = tile.number();
-                const auto found = std::lower_bound(numbers.begin(), numbers.end(), lastNumber);
-                lastCode = static_cast<Cell>(found - numbers.begin()) + 1;
-            }
-            *at++ = lastCode;
-        }
-    }
-    return compact;
+bool operator==(LiveView a, LiveView b) {
+    return std::ranges::equal(a.packed_, b.packed_);
 }
 
-void dropEmptyRows(Board& board) {
-    const std::size_t rows = rowCount(board);
-    std::size_t kept = 0;
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (board[1 + row] != 0) {
-            board[1 + kept++] = board[1 + row];
-        }
-    }
-    if (kept == rows) {
-        return;
-    }
-    board[0] = static_cast<Cell>(kept);
-    const auto cells = board.begin() + static_cast<std::ptrdiff_t>(1 + rows);
-    board.erase(
-        std::copy(cells, board.end(), board.begin() + static_cast<std::ptrdiff_t>(1 + kept)),
-        board.end());
+void LiveBoard::assign(Shape shape, std::span<const Cell> cells) {
+    assert(cells.data() != packed_.data() + 1);
+    packed_.clear();
+    packed_.push_back(static_cast<Cell>(shape));
+    packed_.insert(packed_.end(), cells.begin(), cells.end());
+}
+
+std::size_t LiveBoard::bytes() const {
+    return heapBytes(packed_.capacity() * sizeof(Cell));
 }
 
 namespace {
 
-using Shift = std::optional<std::array<Cell, 3>> (*)(const std::array<Cell, 3>&, const Cell&);
-
-Shift shiftOf(puzzle::Direction direction) {
-    const bool towardsStart =
-        direction == puzzle::Direction::L || direction == puzzle::Direction::U;
-    return towardsStart ? puzzle::shiftThreeLeft<Cell> : puzzle::shiftThreeRight<Cell>;
+// A number that none of the given numbers is: past the greatest or below the least, else the
+// least one missing from the `numbers.size() + 1` numbers from the least up.
+std::int32_t numberOutside(std::span<const std::int32_t> numbers, std::int32_t least,
+                           std::int32_t greatest) {
+    if (greatest < INT32_MAX) {
+        return greatest + 1;
+    }
+    if (least > INT32_MIN) {
+        return least - 1;
+    }
+    std::vector<std::uint8_t> taken(numbers.size() + 1);
+    for (const std::int32_t number : numbers) {
+        const std::int64_t above = std::int64_t{number} - least;
+        if (above < static_cast<std::int64_t>(taken.size())) {
+            taken[static_cast<std::size_t>(above)] = 1;
+        }
+    }
+    const auto free = std::find(taken.begin(), taken.end(), std::uint8_t{0});
+    return static_cast<std::int32_t>(least + (free - taken.begin()));
 }
 
-// Shifts the three cells at the given places, which stand in this order in their row or
-// column; false when the shift refuses them.
-bool shiftThree(Board& board, const std::array<std::size_t, 3>& at, Shift shift) {
-    const std::optional<std::array<Cell, 3>> shifted =
-        shift({board[at[0]], board[at[1]], board[at[2]]}, hole);
-    if (!shifted) {
-        return false;
-    }
-    for (std::size_t k = 0; k < 3; ++k) {
-        board[at[k]] = (*shifted)[k];
+// Shifts the cells of each triple, which stand in this order in their row or column, towards
+// the start or the end; false at the first triple that the shift refuses.
+template <bool towardsStart>
+bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples,
+               Cell hole) {
+    for (const auto& [a, b, c] : triples) {
+        const std::array<Cell, 3> three{cells[a], cells[b], cells[c]};
+        const std::optional<std::array<Cell, 3>> shifted =
+            towardsStart ? puzzle::shiftThreeLeft(three, hole)
+                         : puzzle::shiftThreeRight(three, hole);
+        if (!shifted) {
+            return false;
+        }
+        cells[a] = (*shifted)[0];
+        cells[b] = (*shifted)[1];
+        cells[c] = (*shifted)[2];
     }
     return true;
 }
 
+bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples,
+               puzzle::Direction direction, Cell hole) {
+    const bool towardsStart =
+        direction == puzzle::Direction::L || direction == puzzle::Direction::U;
+    return towardsStart ? shiftEach<true>(cells, triples, hole)
+                        : shiftEach<false>(cells, triples, hole);
+}
+
 }  // namespace
 
-bool Mover::move(View board, puzzle::Direction direction, Board& moved) {
-    assert(board.data() != moved.data());
+Frame::Layout Frame::Layout::of(const puzzle::Board& root) {
+    // longer[j]: the number of rows longer than j, for j up to 3; top: the four greatest
+    // lengths, greatest first, 0 for rows that are not there.
+    std::array<std::size_t, 4> longer{};
+    std::array<std::size_t, 4> top{};
+    Layout layout;
+    std::size_t previous = SIZE_MAX;
+    for (const puzzle::Row& row : root) {
+        std::size_t length = row.size();
+        if (length == 0) {
+            continue;
+        }
+        ++longer[0];
+        longer[1] += length > 1 ? 1 : 0;
+        longer[2] += length > 2 ? 1 : 0;
+        longer[3] += length > 3 ? 1 : 0;
+        layout.sorted = layout.sorted && length <= previous;
+        previous = length;
+        if (length > top[3]) {
+            for (std::size_t& greatest : top) {
+                if (length > greatest) {
+                    std::swap(length, greatest);
+                }
+            }
+        }
+    }
+    layout.columnStart = {0, longer[0], longer[0] + longer[1]};
+    layout.wideStart = layout.columnStart[2] + longer[2];
+    // The sorted rows of three have the ranks from longer[3] to longer[2]. Column j holds
+    // three cells exactly when the third longest row is longer than j and the fourth is not.
+    layout.firstRow = longer[3];
+    layout.endRow = longer[2];
+    layout.firstColumn = top[3];
+    layout.endColumn = top[2];
+    layout.firstWide = std::max<std::size_t>(3, layout.firstColumn);
+    layout.wideColumns =
+        layout.endColumn > layout.firstWide ? layout.endColumn - layout.firstWide : 0;
+    assert(layout.placeCount() < UINT32_MAX);
+    return layout;
+}
+
+std::uint32_t Frame::Layout::placeAt(std::size_t column, std::size_t rank) const {
+    return static_cast<std::uint32_t>(column < 3 ? columnStart[column] + rank
+                                                 : wideStart + 3 * (column - firstWide) + rank);
+}
+
+std::pair<std::size_t, std::size_t> Frame::Layout::columnAndRank(std::size_t place) const {
+    if (place < columnStart[1]) {
+        return {0, place};
+    }
+    if (place < columnStart[2]) {
+        return {1, place - columnStart[1]};
+    }
+    if (place < wideStart) {
+        return {2, place - columnStart[2]};
+    }
+    return {firstWide + (place - wideStart) / 3, (place - wideStart) % 3};
+}
+
+Frame::Triple Frame::Layout::sortedRow(std::size_t rank) const {
+    return {placeAt(0, rank), placeAt(1, rank), placeAt(2, rank)};
+}
+
+Frame::Triple Frame::Layout::column(std::size_t column) const {
+    return {placeAt(column, 0), placeAt(column, 1), placeAt(column, 2)};
+}
+
+namespace {
+
+using Triple = Frame::Triple;
+using Layout = Frame::Layout;
+constexpr std::uint32_t none = UINT32_MAX;
+
+// The root's cells at the places, with the rows of three as given.
+struct Reading {
+    // The shape, then the cell at every place.
+    std::vector<Cell> packed;
+    // Whether each place holds a hole.
+    std::vector<std::uint8_t> holes;
+    Cell hole = 0;
+    // The rows of three as given, when they are not sorted (else they are the sorted ones),
+    // and the one that holds each place, if any.
+    std::vector<Triple> rowsAsGiven;
+    std::vector<std::uint32_t> rowAsGivenOf;
+};
+
+// Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
+void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
+    const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
+    std::vector<std::int32_t> numbers;
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (reading.holes[at] == 0) {
+            numbers.push_back(static_cast<std::int32_t>(cells[at]));
+        }
+    }
+    reading.hole = static_cast<Cell>(numberOutside(numbers, least, greatest));
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (reading.holes[at] != 0) {
+            cells[at] = reading.hole;
+        }
+    }
+}
+
+Reading read(const puzzle::Board& root, const Layout& layout) {
+    Reading reading;
+    reading.packed.resize(1 + layout.placeCount());
+    reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
+    reading.holes.resize(layout.placeCount());
+    reading.rowAsGivenOf.assign(layout.sorted ? 0 : layout.wideStart, none);
+    const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
+    std::int32_t least = INT32_MAX;
+    std::int32_t greatest = INT32_MIN;
+    bool zero = false;
+    const auto place = [&](std::uint32_t at, puzzle::Tile tile) {
+        const std::int32_t number = tile.number();
+        cells[at] = static_cast<Cell>(number);
+        reading.holes[at] = tile.isLoch() ? 1 : 0;
+        if (!tile.isLoch()) {
+            least = std::min(least, number);
+            greatest = std::max(greatest, number);
+            zero = zero || number == 0;
+        }
+    };
+    std::array<std::size_t, 3> rank{};
+    std::size_t wideRank = 0;
+    for (const puzzle::Row& row : root) {
+        const std::size_t length = row.size();
+        if (length == 3 && !layout.sorted) {
+            const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
+                                layout.placeAt(2, rank[2])};
+            for (const std::uint32_t at : triple) {
+                reading.rowAsGivenOf[at] = static_cast<std::uint32_t>(reading.rowsAsGiven.size());
+            }
+            reading.rowsAsGiven.push_back(triple);
+        }
+        for (std::size_t j = 0; j < std::min<std::size_t>(3, length); ++j) {
+            place(static_cast<std::uint32_t>(layout.columnStart[j] + rank[j]++), row[j]);
+        }
+        if (layout.wideColumns > 0 && length > layout.firstColumn) {
+            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
+                place(layout.placeAt(j, wideRank), row[j]);
+            }
+            ++wideRank;
+        }
+    }
+    assert(layout.wideColumns == 0 || wideRank == 3);
+    if (zero) {
+        codeTheHole(reading, least, greatest);
+    }
+    return reading;
+}
+
+// Which triples are live (compact_board.hpp, point 3), numbered kind by kind: the rows as
+// given, the sorted rows, the columns. Those that hold a hole are; then every triple of a
+// place that a live triple makes able to hold one.
+class LiveTriples {
+  public:
+    LiveTriples(const Layout& layout, const Reading& reading)
+        : layout_(layout),
+          reading_(reading),
+          sortedStart_(reading.rowsAsGiven.size()),
+          columnStart_(sortedStart_ + (layout.endRow - layout.firstRow)),
+          live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
+          canHoldHole_(reading.holes) {
+        for (std::size_t t = 0; t < live_.size(); ++t) {
+            const auto [a, b, c] = triple(t);
+            live_[t] = canHoldHole_[a] | canHoldHole_[b] | canHoldHole_[c];
+        }
+        spread();
+    }
+
+    bool asGiven(std::size_t t) const { return live_[t] != 0; }
+    bool sortedRow(std::size_t rank) const {
+        return live_[sortedStart_ + (rank - layout_.firstRow)] != 0;
+    }
+    bool column(std::size_t column) const {
+        return live_[columnStart_ + (column - layout_.firstColumn)] != 0;
+    }
+
+  private:
+    Triple triple(std::size_t t) const {
+        if (t < sortedStart_) {
+            return reading_.rowsAsGiven[t];
+        }
+        if (t < columnStart_) {
+            return layout_.sortedRow(layout_.firstRow + (t - sortedStart_));
+        }
+        return layout_.column(layout_.firstColumn + (t - columnStart_));
+    }
+
+    // On sorted rows only the sorted rows of ranks 0 to 2 and the columns 0 to 2 share
+    // places: the columns hold ranks 0 to 2 only, and a column beyond the third crosses no
+    // row of three. The other triples make no other triple live.
+    void spread() {
+        const auto seed = [&](std::size_t from, std::size_t to) {
+            for (std::size_t t = from; t < to; ++t) {
+                if (live_[t] != 0) {
+                    pending_.push_back(static_cast<std::uint32_t>(t));
+                }
+            }
+        };
+        if (layout_.sorted) {
+            const std::size_t firstRow = layout_.firstRow;
+            const std::size_t firstColumn = layout_.firstColumn;
+            seed(sortedStart_,
+                 std::min(columnStart_, sortedStart_ + (firstRow < 3 ? 3 - firstRow : 0)));
+            seed(columnStart_,
+                 std::min(live_.size(), columnStart_ + (firstColumn < 3 ? 3 - firstColumn : 0)));
+        } else {
+            seed(0, live_.size());
+        }
+        while (!pending_.empty()) {
+            const Triple reached = triple(pending_.back());
+            pending_.pop_back();
+            for (const std::uint32_t at : reached) {
+                if (canHoldHole_[at] == 0) {
+                    canHoldHole_[at] = 1;
+                    makeLiveTheTriplesOf(at);
+                }
+            }
+        }
+    }
+
+    void makeLiveTheTriplesOf(std::uint32_t at) {
+        const auto makeLive = [&](std::size_t t) {
+            if (live_[t] == 0) {
+                live_[t] = 1;
+                pending_.push_back(static_cast<std::uint32_t>(t));
+            }
+        };
+        const auto [column, rank] = layout_.columnAndRank(at);
+        if (!layout_.sorted && at < layout_.wideStart && reading_.rowAsGivenOf[at] != none) {
+            makeLive(reading_.rowAsGivenOf[at]);
+        }
+        if (column < 3 && rank >= layout_.firstRow && rank < layout_.endRow) {
+            makeLive(sortedStart_ + (rank - layout_.firstRow));
+        }
+        if (rank < 3 && column >= layout_.firstColumn && column < layout_.endColumn) {
+            makeLive(columnStart_ + (column - layout_.firstColumn));
+        }
+    }
+
+    const Layout& layout_;
+    const Reading& reading_;
+    const std::size_t sortedStart_;
+    const std::size_t columnStart_;
+    std::vector<std::uint8_t> live_;
+    std::vector<std::uint8_t> canHoldHole_;
+    std::vector<std::uint32_t> pending_;
+};
+
+}  // namespace
+
+std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
+    Frame frame;
+    frame.layout_ = Layout::of(root);
+    const Layout& layout = frame.layout_;
+    Reading reading = read(root, layout);
+    frame.hole_ = reading.hole;
+    const LiveTriples live(layout, reading);
+
+    // The live triples, over the live places in the order of their numbers: every place
+    // when all are live, as on a board full of holes.
+    std::vector<std::uint8_t>& livePlace = reading.holes;
+    std::fill(livePlace.begin(), livePlace.end(), 0);
+    std::size_t liveCount = 0;
+    const auto keep = [&](std::vector<Triple>& kind, const Triple& triple) {
+        for (const std::uint32_t at : triple) {
+            liveCount += livePlace[at] ^ 1U;
+            livePlace[at] = 1;
+        }
+        kind.push_back(triple);
+    };
+    for (std::size_t t = 0; t < reading.rowsAsGiven.size(); ++t) {
+        if (live.asGiven(t)) {
+            keep(frame.rowsAsGiven_, reading.rowsAsGiven[t]);
+        }
+    }
+    frame.rowsSorted_.reserve(layout.endRow - layout.firstRow);
+    for (std::size_t k = layout.firstRow; k < layout.endRow; ++k) {
+        if (live.sortedRow(k)) {
+            keep(frame.rowsSorted_, layout.sortedRow(k));
+        }
+    }
+    for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
+        if (live.column(j)) {
+            keep(frame.columns_, layout.column(j));
+        }
+    }
+    if (liveCount < layout.placeCount()) {
+        frame.keepOnly(livePlace, liveCount, reading.packed);
+    }
+    return {std::move(frame), LiveBoard(std::move(reading.packed))};
+}
+
+void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
+                     std::vector<Cell>& packed) {
+    std::vector<std::uint32_t> index(live.size(), none);
+    livePlaces_.reserve(liveCount);
+    std::size_t kept = 1;
+    for (std::uint32_t at = 0; at < live.size(); ++at) {
+        if (live[at] != 0) {
+            index[at] = static_cast<std::uint32_t>(livePlaces_.size());
+            livePlaces_.push_back(at);
+            packed[kept++] = packed[1 + at];
+        }
+    }
+    packed.resize(kept);
+    packed.shrink_to_fit();
+    rowsSorted_.shrink_to_fit();
+    for (std::vector<Triple>* kind : {&rowsAsGiven_, &rowsSorted_, &columns_}) {
+        for (Triple& triple : *kind) {
+            for (std::uint32_t& at : triple) {
+                at = index[at];
+            }
+        }
+    }
+}
+
+bool Frame::move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     const bool horizontalMove =
         direction == puzzle::Direction::L || direction == puzzle::Direction::R;
     return horizontalMove ? horizontal(board, direction, moved) : vertical(board, direction, moved);
 }
 
-std::size_t Mover::bytes() const {
-    return (rowsOfAtLeast_.capacity() + filled_.capacity() + rowStart_.capacity()) *
-           sizeof(std::uint32_t);
+// L and R shift the rows of three of the board's shape, which stays as it is.
+bool Frame::horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
+    moved.assign(board.shape(), board.cells());
+    return shiftEach(moved.cells(), board.shape() == Shape::AsGiven ? rowsAsGiven_ : rowsSorted_,
+                     direction, hole_);
 }
 
-// L and R shift the hole within every row of three tiles; the shape stays as it is.
-bool Mover::horizontal(View board, puzzle::Direction direction, Board& moved) {
-    const Shift shift = shiftOf(direction);
-    moved.assign(board.begin(), board.end());
-    const std::size_t rows = rowCount(board);
-    std::size_t at = 1 + rows;
-    for (std::size_t row = 0; row < rows; ++row) {
-        const std::size_t length = rowLength(board, row);
-        if (length == 3 && !shiftThree(moved, {at, at + 1, at + 2}, shift)) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
+// U and D shift the columns of three; every cell keeps its place and the rows are sorted.
+bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
+    moved.assign(Shape::Sorted, board.cells());
+    return shiftEach(moved.cells(), columns_, direction, hole_);
 }
 
-// U and D shift the hole within every column of three tiles, where column j holds the j-th
-// tile of every row longer than j, and turn the columns back into rows. Row i of the result
-// holds the i-th tile of every column longer than i: the rows that are not empty, sorted
-// longest first, each tile of a column keeping its place in the column. That is where the
-// cells go below, in one pass, without building the columns.
-bool Mover::vertical(View board, puzzle::Direction direction, Board& moved) {
-    const std::size_t rows = rowCount(board);
-    std::size_t longest = 0;
-    for (std::size_t row = 0; row < rows; ++row) {
-        longest = std::max(longest, rowLength(board, row));
-    }
-    // atLeast[l]: the number of rows of at least l tiles; the length of column j is
-    // atLeast[j + 1].
-    std::vector<std::uint32_t>& atLeast = rowsOfAtLeast_;
-    atLeast.assign(longest + 2, 0);
-    for (std::size_t row = 0; row < rows; ++row) {
-        ++atLeast[rowLength(board, row)];
-    }
-    for (std::size_t length = longest; length-- > 0;) {
-        atLeast[length] += atLeast[length + 1];
-    }
-    const std::size_t resultRows = atLeast[1];
-    const std::size_t cells = board.size() - 1 - rows;
-
-    moved.resize(1 + resultRows + cells);
-    moved[0] = static_cast<Cell>(resultRows);
-    rowStart_.resize(resultRows);
-    std::size_t row = 0;
-    std::size_t start = 0;
-    for (std::size_t length = longest; length > 0; --length) {
-        for (std::uint32_t k = atLeast[length] - atLeast[length + 1]; k > 0; --k) {
-            moved[1 + row] = static_cast<Cell>(length);
-            rowStart_[row++] = static_cast<std::uint32_t>(start);
-            start += length;
+puzzle::Board Frame::wholeBoard(const puzzle::Board& root, LiveView board) const {
+    std::vector<puzzle::Row> columns;
+    for (const puzzle::Row& row : root) {
+        columns.resize(std::max(columns.size(), row.size()));
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            columns[j].push_back(row[j]);
         }
     }
-    assert(row == resultRows && start == cells);
-
-    const std::size_t base = 1 + resultRows;
-    filled_.assign(longest, 0);
-    std::size_t at = 1 + rows;
-    for (std::size_t from = 0; from < rows; ++from) {
-        const std::size_t length = rowLength(board, from);
-        for (std::size_t j = 0; j < length; ++j) {
-            moved[base + rowStart_[filled_[j]++] + j] = board[at + j];
-        }
-        at += length;
+    for (std::size_t i = 0; i < board.cells().size(); ++i) {
+        const auto [column, rank] = layout_.columnAndRank(livePlaces_.empty() ? i : livePlaces_[i]);
+        const Cell cell = board.cells()[i];
+        columns[column][rank] =
+            cell == hole_ ? puzzle::Loch : puzzle::I(static_cast<std::int32_t>(cell));
     }
-
-    const Shift shift = shiftOf(direction);
-    for (std::size_t j = 0; j < longest; ++j) {
-        if (atLeast[j + 1] == 3) {
-            // A column of three: its cells stand in the first three rows of the result.
-            const std::array<std::size_t, 3> column{
-                base + rowStart_[0] + j, base + rowStart_[1] + j, base + rowStart_[2] + j};
-            if (!shiftThree(moved, column, shift)) {
-                return false;
+    puzzle::Board whole;
+    if (board.shape() == Shape::AsGiven) {
+        std::vector<std::size_t> rank(columns.size(), 0);
+        for (const puzzle::Row& row : root) {
+            if (row.empty()) {
+                continue;
+            }
+            puzzle::Row& rebuilt = whole.emplace_back();
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                rebuilt.push_back(columns[j][rank[j]++]);
             }
         }
+        return whole;
     }
-    return true;
+    // Columns are longest first, so row k holds rank k of the first columns longer than k.
+    for (std::size_t k = 0; !columns.empty() && k < columns[0].size(); ++k) {
+        puzzle::Row& row = whole.emplace_back();
+        for (std::size_t j = 0; j < columns.size() && k < columns[j].size(); ++j) {
+            row.push_back(columns[j][k]);
+        }
+    }
+    return whole;
+}
+
+std::size_t Frame::bytes() const {
+    return heapBytes(rowsAsGiven_.capacity() * sizeof(Triple)) +
+           heapBytes(rowsSorted_.capacity() * sizeof(Triple)) +
+           heapBytes(columns_.capacity() * sizeof(Triple)) +
+           heapBytes(livePlaces_.capacity() * sizeof(std::uint32_t));
 }
 
 }  // namespace solver::compact

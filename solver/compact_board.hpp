@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "puzzle/board.hpp"
@@ -10,51 +13,148 @@
 
 namespace solver::compact {
 
-// A board of any shape in one flat array: the number of rows, each row's length, top row
-// first, then the cells row by row. A cell is 0 for the hole; each distinct number of the
-// board that it came from has its own code from 1 up. Moves only test cells for being the
-// hole and only rearrange them, so boards made of the same tiles move and compare exactly
-// as the boards themselves.
+// The boards that the compact search meets, reduced to the cells that a move can change.
+//
+// Place every cell of a board by its column and its rank in that column: the cell of row r
+// at column j has column j and rank k, the number of rows above r longer than j. Empty rows
+// hold no cell, so they get no place, and the search starts from the board without them (a
+// horizontal move shifts the same rows of both and refuses or gives back its board alike,
+// and a vertical move gives both the same board, since the columns leave empty rows out).
+//
+// 1. A vertical move keeps every cell at its place. It turns the columns into rows (row j
+//    holds the cells of column j, by rank), shifts those of three tiles, and turns them back:
+//    row k of the result holds the cell of rank k of every column longer than k, again at
+//    column j and rank k. Its rows are the board's rows sorted longest first, and from then
+//    on the rows stay so (fold_solution.hpp, claim 1). On rows sorted longest first a cell
+//    of row r has rank r, so the cells at the places are the same board in both readings.
+//    So every board met has one of two shapes: the root's own (`Shape::AsGiven`) or its rows
+//    sorted (`Shape::Sorted`), one shape when the root's rows are sorted already; and over
+//    both, the same places.
+// 2. A move shifts three places at a time: those of a row of three of the board's shape, or
+//    those of a column of three, whose ranks are 0, 1 and 2. A shift changes or refuses three
+//    cells only when one of them is the hole; three tiles it leaves as they are.
+// 3. So only the places of a triple that can hold a hole are live: the triples that hold a
+//    hole in the root, and every triple that shares a place with a live one, since a hole
+//    may reach that place. By induction over the moves, no other triple ever holds a hole,
+//    so no move changes or refuses it, and every other place keeps the root's cell.
+//
+// So two boards met are equal exactly when they have the same shape and the same cells at
+// the live places, and a move on them is the shift of the live triples of its kind. That is
+// all the search holds of a board, and all that a move reads and writes; the inert rest of
+// the board is read once, when the frame is made.
+
+// A cell: a tile's number as an unsigned 32-bit value, or the frame's code of the hole, a
+// number that no tile of the root's places carries.
 using Cell = std::uint32_t;
-using Board = std::vector<Cell>;
-using View = std::span<const Cell>;
 
-inline constexpr Cell hole = 0;
+enum class Shape : Cell { AsGiven = 0, Sorted = 1 };
 
-// The board in compact form.
-Board compactOf(const puzzle::Board& board);
-
-// Drops the board's empty rows.
-void dropEmptyRows(Board& board);
-
-// The number of rows and the length of one row of a compact board.
-inline std::size_t rowCount(View board) {
-    return board[0];
-}
-inline std::size_t rowLength(View board, std::size_t row) {
-    return board[1 + row];
-}
-
-// The hole moves on compact boards, with buffers kept from one move to the next so that a
-// move allocates nothing once they have grown to the size of the boards.
-class Mover {
+// A board met, read from where it is held: its shape, then its cells at the live places.
+class LiveView {
   public:
-    // The board after the move in `moved`, and true; false when the board refuses it.
-    // `moved` may not be `board` itself.
-    bool move(View board, puzzle::Direction direction, Board& moved);
+    // `packed` is what `LiveBoard::packed` gives.
+    explicit LiveView(std::span<const Cell> packed) : packed_(packed) {
+        assert(!packed.empty() && packed[0] <= Cell{1});
+    }
 
-    // The bytes of the buffers.
+    Shape shape() const { return static_cast<Shape>(packed_[0]); }
+    std::span<const Cell> cells() const { return packed_.subspan(1); }
+    // The shape and the cells in one array, as a set holds them.
+    std::span<const Cell> packed() const { return packed_; }
+
+    friend bool operator==(LiveView a, LiveView b);
+
+  private:
+    std::span<const Cell> packed_;
+};
+
+// A board met, held on its own.
+class LiveBoard {
+  public:
+    LiveBoard() = default;
+    // Takes the packed form: the shape, then the cells.
+    explicit LiveBoard(std::vector<Cell> packed) : packed_(std::move(packed)) {
+        assert(!packed_.empty() && packed_[0] <= Cell{1});
+    }
+
+    // Takes the given shape and cells; allocates only when they outgrow the last ones.
+    void assign(Shape shape, std::span<const Cell> cells);
+
+    std::span<Cell> cells() { return std::span<Cell>(packed_).subspan(1); }
+    LiveView view() const { return LiveView(packed_); }
+
+    // The heap bytes it holds (memory_bound.hpp).
     std::size_t bytes() const;
 
   private:
-    bool horizontal(View board, puzzle::Direction direction, Board& moved);
-    bool vertical(View board, puzzle::Direction direction, Board& moved);
+    std::vector<Cell> packed_{static_cast<Cell>(Shape::AsGiven)};
+};
 
-    // Buffers of a vertical move: the number of rows of at least each length, how many cells
-    // of each column are placed, and where each row of the result starts.
-    std::vector<std::uint32_t> rowsOfAtLeast_;
-    std::vector<std::uint32_t> filled_;
-    std::vector<std::uint32_t> rowStart_;
+// The places and triples of the boards reachable from one root, found once.
+class Frame {
+  public:
+    // The frame of the boards reachable from `root`, and the root as a board of it.
+    static std::pair<Frame, LiveBoard> of(const puzzle::Board& root);
+
+    // The board after the move in `moved`, and true; false when the board refuses it.
+    bool move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+
+    // The whole board that `board` stands for, given the root the frame was made of (without
+    // its empty rows).
+    puzzle::Board wholeBoard(const puzzle::Board& root, LiveView board) const;
+
+    // The heap bytes it holds (memory_bound.hpp).
+    std::size_t bytes() const;
+
+    using Triple = std::array<std::uint32_t, 3>;
+
+    // Where the places lie, by the lengths of the root's rows. The places that a triple can
+    // hold are numbered columns 0, 1 and 2 first, each rank by rank, then the columns of
+    // three beyond them, three ranks each. Each place lies in at most three triples: a row of
+    // three of each shape and a column of three.
+    struct Layout {
+        // Whether the root's rows are sorted longest first already.
+        bool sorted = true;
+        // Where the places of columns 0, 1 and 2 start, and then those beyond them.
+        std::array<std::size_t, 3> columnStart{};
+        std::size_t wideStart = 0;
+        // The first column of three beyond column 2, and how many there are.
+        std::size_t firstWide = 3;
+        std::size_t wideColumns = 0;
+        // The ranks of the sorted rows of three, and the columns of three: from the first to
+        // before the end.
+        std::size_t firstRow = 0;
+        std::size_t endRow = 0;
+        std::size_t firstColumn = 0;
+        std::size_t endColumn = 0;
+
+        static Layout of(const puzzle::Board& root);
+        std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
+        std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
+        std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
+        Triple sortedRow(std::size_t rank) const;
+        Triple column(std::size_t column) const;
+    };
+
+  private:
+    bool horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+    bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+    // Keeps the given places only: drops the others from `packed`, the root's cells at every
+    // place after its shape, and numbers the triples' places afresh.
+    void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
+                  std::vector<Cell>& packed);
+
+    Layout layout_;
+    // The hole's code (see `Cell`).
+    Cell hole_ = 0;
+    // The live triples of the rows of three of each shape and of the columns of three, as
+    // indices of a board's cells.
+    std::vector<Triple> rowsAsGiven_;
+    std::vector<Triple> rowsSorted_;
+    std::vector<Triple> columns_;
+    // The number of the place of each of a board's cells; empty when every place is live,
+    // and a board's cells are the places in their order.
+    std::vector<std::uint32_t> livePlaces_;
 };
 
 }  // namespace solver::compact

@@ -7,22 +7,12 @@
 
 #include "solver/arrangement.hpp"
 #include "solver/compact_search.hpp"
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 #include "solver/table_walk.hpp"
 
 namespace solver {
 
 namespace {
-
-// moved to puzzle::holeCount at merge
-std::size_t holeCount(const puzzle::Board& board) {
-    std::size_t holes = 0;
-    for (const puzzle::Row& row : board) {
-        holes += static_cast<std::size_t>(
-            std::count_if(row.begin(), row.end(), [](puzzle::Tile tile) { return tile.isLoch(); }));
-    }
-    return holes;
-}
 
 // The outcome for the board of a queue's only item: from the distance table when the board
 // can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any other board
@@ -32,7 +22,7 @@ SearchOutcome decide(const puzzle::Board& board) {
         return reaching->rows == arrangement::Rows::Alone ? solveAlone(reaching->cells)
                                                           : solveAmongEmptyRows(reaching->cells);
     }
-    if (holeCount(board) <= 1) {
+    if (puzzle::holeCount(board) <= 1) {
         return SearchFailure::NoSolution;
     }
     return searchCompact(board, searchMemoryBound);

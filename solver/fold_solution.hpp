@@ -73,8 +73,8 @@
 // whose parity is even; so every path to the goal has the parity of its start's hole, and
 // the distances of neighbours have different parities.
 
+#include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
-#include "solver/search_queue.hpp"
 
 namespace solver {
 

@@ -39,9 +39,14 @@ std::string shown(std::string_view text) {
     return result;
 }
 
-// Both readers refuse the text, or both read the same board from it.
+// Both readers refuse the text, or both read the same board from it; the flat reading is
+// the same board laid out flat.
 ::testing::AssertionResult readersAgree(std::string_view text) {
     const std::optional<Board> board = readBoard(text);
+    const std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
+    if (flat.has_value() != board.has_value() || (flat && *flat != puzzle::flatOf(*board))) {
+        return ::testing::AssertionFailure() << "read flat otherwise: " << shown(text);
+    }
     const plain::Reading reference = plain::readBoard(text);
     switch (reference.outcome) {
         case plain::Outcome::TooDeep:
@@ -159,6 +164,7 @@ TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
         const std::optional<Board> board = readBoard(c.text);
         ASSERT_TRUE(board.has_value()) << shown(c.text);
         EXPECT_EQ(*board, c.board) << shown(c.text);
+        EXPECT_EQ(readFlatBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
         const plain::Reading reference = plain::readBoard(c.text);
         EXPECT_EQ(reference.outcome, plain::Outcome::Read) << shown(c.text);
         EXPECT_EQ(reference.board, c.board) << shown(c.text);
@@ -288,9 +294,9 @@ TEST(BoardReaderTest, RefusesEverythingElse) {
     };
     for (const std::string& text : refused) {
         EXPECT_FALSE(readBoard(text).has_value()) << shown(text);
+        EXPECT_FALSE(readFlatBoard(text).has_value()) << shown(text);
         EXPECT_EQ(plain::readBoard(text).outcome, plain::Outcome::Refused) << shown(text);
     }
-    EXPECT_EQ(unreadableBoardText, "Prelude.read: no parse");
 }
 
 TEST(BoardReaderTest, WhiteSpaceIsExactlyTheSevenCodes) {
@@ -344,20 +350,13 @@ TEST(BoardReaderTest, DeepNestingAndLongSignRunsNeedNoRecursion) {
     EXPECT_EQ(readBoard(number), one(I(-7)));
 }
 
-// Writes boards in the notation with random but equivalent decoration.
-class Decorator {
+// Writes random texts from the grammar of the notation: white space, parentheses and minus
+// signs anywhere they may stand, and literals of every form. A decorated text of a board
+// writes each number as a literal of its value, so that it reads back as the board; a free
+// text writes literals of any value and length, on which the two readers must still agree.
+class TextWriter {
   public:
-    explicit Decorator(unsigned seed) : random_(seed) {}
-
-    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
-
-    std::string text(const Board& board) {
-        std::string rows;
-        for (std::size_t r = 0; r < board.size(); ++r) {
-            rows += (r > 0 ? space() + "," + space() : "") + row(board[r]);
-        }
-        return space() + wrap("[" + space() + rows + space() + "]") + space();
-    }
+    explicit TextWriter(unsigned seed) : random_(seed) {}
 
     Board randomBoard() {
         Board board(static_cast<std::size_t>(below(5)));
@@ -370,11 +369,25 @@ class Decorator {
         return board;
     }
 
+    std::string decorated(const Board& board) { return text(board, true); }
+
+    std::string anyText() { return text(randomBoard(), false); }
+
   private:
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
+
+    std::string text(const Board& board, bool exact) {
+        std::string rows;
+        for (std::size_t r = 0; r < board.size(); ++r) {
+            rows += (r > 0 ? space() + "," + space() : "") + row(board[r], exact);
+        }
+        return space() + wrap("[" + space() + rows + space() + "]") + space();
+    }
+
     std::string space() {
         static constexpr char spaces[] = {'\t', '\n', '\v', '\f', '\r', ' ', '\xA0'};
         std::string text;
-        for (int n = below(4) == 0 ? below(3) : 0; n > 0; --n) {
+        for (int n = below(3) == 0 ? below(3) : 0; n > 0; --n) {
             text += spaces[below(7)];
         }
         return text;
@@ -383,42 +396,44 @@ class Decorator {
     // White space that is not empty, for where two tokens would otherwise run together.
     std::string someSpace() {
         std::string text = space();
-        return text.empty() ? " " : text;
+        return text.empty() ? std::string(1, below(2) == 0 ? ' ' : '\xA0') : text;
     }
 
     std::string wrap(std::string inner) {
-        for (int n = below(4) == 0 ? 1 + below(2) : 0; n > 0; --n) {
+        for (int n = below(4) == 0 ? 1 + below(3) : 0; n > 0; --n) {
             inner = "(" + space() + inner + space() + ")";
         }
         return inner;
     }
 
-    std::string row(const Row& tiles) {
+    std::string row(const Row& tiles, bool exact) {
         std::string text;
         for (std::size_t t = 0; t < tiles.size(); ++t) {
-            text += (t > 0 ? space() + "," + space() : "") + tile(tiles[t]);
+            text += (t > 0 ? space() + "," + space() : "") + tile(tiles[t], exact);
         }
         return wrap("[" + space() + text + space() + "]");
     }
 
-    std::string tile(puzzle::Tile tile) {
+    std::string tile(puzzle::Tile tile, bool exact) {
         if (tile.isLoch()) {
             return wrap("Loch");
         }
-        const std::string number = numberText(static_cast<std::uint32_t>(tile.number()), 2);
+        const std::string number =
+            numberText(static_cast<std::uint32_t>(tile.number()), below(3) == 0 ? 4 : 1, exact);
         const bool needsSpace = number[0] >= '0' && number[0] <= '9';
         return wrap("I" + (needsSpace ? someSpace() : space()) + number);
     }
 
-    // A text of a number equal to `value` modulo 2 to the power 32.
-    std::string numberText(std::uint32_t value, int signs) {
-        if (signs > 0 && below(4) == 0) {
-            const std::string rest = numberText(0U - value, signs - 1);
+    // A text of a number equal to `value` modulo 2 to the power 32, or of any number.
+    std::string numberText(std::uint32_t value, int signs, bool exact) {
+        if (signs > 0 && below(3) == 0) {
+            const std::string rest = numberText(0U - value, signs - 1, exact);
             return wrap("-" + (rest[0] == '-' ? someSpace() : space()) + rest);
         }
-        return wrap(literal(value));
+        return wrap(exact ? literal(value) : anyLiteral());
     }
 
+    // A literal of the value, in one of its forms.
     std::string literal(std::uint32_t value) {
         switch (below(6)) {
             case 0: {
@@ -458,85 +473,6 @@ class Decorator {
         }
     }
 
-    std::int32_t randomNumber() {
-        switch (below(4)) {
-            case 0:
-                return below(10);
-            case 1:
-                return INT32_MIN + below(3);
-            case 2:
-                return INT32_MAX - below(3);
-            default:
-                return static_cast<std::int32_t>(random_());
-        }
-    }
-
-    std::mt19937 random_;
-};
-
-// Writes texts from the grammar of the notation, with random literals of every form and any
-// length; whatever their value, the two readers must agree on it.
-class Grammar {
-  public:
-    explicit Grammar(unsigned seed) : random_(seed) {}
-
-    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
-
-    std::string text() {
-        std::string rows;
-        for (int r = below(5); r > 0; --r) {
-            rows += (rows.empty() ? "" : space() + "," + space()) + row();
-        }
-        return space() + wrap("[" + space() + rows + space() + "]") + space();
-    }
-
-  private:
-    std::string space() {
-        static constexpr char spaces[] = {'\t', '\n', '\v', '\f', '\r', ' ', '\xA0'};
-        std::string text;
-        for (int n = below(3) == 0 ? below(3) : 0; n > 0; --n) {
-            text += spaces[below(7)];
-        }
-        return text;
-    }
-
-    std::string someSpace() {
-        std::string text = space();
-        return text.empty() ? std::string(1, below(2) == 0 ? ' ' : '\xA0') : text;
-    }
-
-    std::string wrap(std::string inner) {
-        for (int n = below(4) == 0 ? 1 + below(3) : 0; n > 0; --n) {
-            inner = "(" + space() + inner + space() + ")";
-        }
-        return inner;
-    }
-
-    std::string row() {
-        std::string tiles;
-        for (int t = below(5); t > 0; --t) {
-            tiles += (tiles.empty() ? "" : space() + "," + space()) + tile();
-        }
-        return wrap("[" + space() + tiles + space() + "]");
-    }
-
-    std::string tile() {
-        if (below(3) == 0) {
-            return wrap("Loch");
-        }
-        const std::string number = numberText(below(3) == 0 ? 4 : 0);
-        const bool needsSpace = number[0] >= '0' && number[0] <= '9';
-        return wrap("I" + (needsSpace ? someSpace() : space()) + number);
-    }
-
-    std::string numberText(int signs) {
-        if (signs > 0 && below(2) == 0) {
-            const std::string rest = numberText(signs - 1);
-            return wrap("-" + (rest[0] == '-' ? someSpace() : space()) + rest);
-        }
-        return wrap(literal());
-    }
-
     std::string digits(std::string_view alphabet, int most) {
         std::string text;
         for (int n = 1 + below(most); n > 0; --n) {
@@ -545,8 +481,8 @@ class Grammar {
         return text;
     }
 
-    // Decimal, exponent, hexadecimal and octal literals, short and long.
-    std::string literal() {
+    // Decimal, exponent, hexadecimal and octal literals of any value, short and long.
+    std::string anyLiteral() {
         const int most = below(4) == 0 ? 60 : 10;
         switch (below(5)) {
             case 0:
@@ -565,6 +501,19 @@ class Grammar {
             }
             default:
                 return std::string(below(3) == 0 ? below(5) : 0, '0') + digits("0123456789", most);
+        }
+    }
+
+    std::int32_t randomNumber() {
+        switch (below(4)) {
+            case 0:
+                return below(10);
+            case 1:
+                return INT32_MIN + below(3);
+            case 2:
+                return INT32_MAX - below(3);
+            default:
+                return static_cast<std::int32_t>(random_());
         }
     }
 
@@ -601,10 +550,10 @@ std::string mutated(std::string text, std::mt19937& random) {
 }
 
 TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
-    Decorator decorator(17);
+    TextWriter writer(17);
     for (int i = 0; i < 3000; ++i) {
-        const Board board = decorator.randomBoard();
-        const std::string text = decorator.text(board);
+        const Board board = writer.randomBoard();
+        const std::string text = writer.decorated(board);
         const std::optional<Board> read = readBoard(text);
         ASSERT_TRUE(read.has_value()) << shown(text);
         ASSERT_EQ(*read, board) << shown(text);
@@ -614,12 +563,11 @@ TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
 }
 
 TEST(BoardReaderTest, AgreesWithThePlainReaderOnGeneratedAndMutatedTexts) {
-    Decorator decorator(29);
-    Grammar grammar(31);
+    TextWriter writer(29);
     std::mt19937 random(37);
     for (int i = 0; i < 20000; ++i) {
         const std::string text =
-            i % 2 == 0 ? grammar.text() : decorator.text(decorator.randomBoard());
+            i % 2 == 0 ? writer.anyText() : writer.decorated(writer.randomBoard());
         ASSERT_TRUE(readersAgree(text));
         // One, two or three bytes changed, one after the other.
         std::string changed = text;

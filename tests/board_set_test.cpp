@@ -3,49 +3,71 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <random>
 
 namespace solver {
-namespace {
 
-TEST(BoardSetTest, NumbersBoardsInTheOrderFirstMet) {
-    BoardSet set;
-    const compact::Board a{1, 3, 0, 1, 2};
-    const compact::Board b{1, 3, 1, 0, 2};
-    const compact::Board empty{0};
-    EXPECT_EQ(set.insert(a), std::make_pair(0U, true));
-    EXPECT_EQ(set.insert(b), std::make_pair(1U, true));
-    EXPECT_EQ(set.insert(a), std::make_pair(0U, false));
-    EXPECT_EQ(set.insert(empty), std::make_pair(2U, true));
-    EXPECT_EQ(set.insert(empty), std::make_pair(2U, false));
-    EXPECT_EQ(set.size(), 3U);
-    const compact::View second = set.board(1);
-    EXPECT_EQ(compact::Board(second.begin(), second.end()), b);
+void PrintTo(const BoardSet::Insertion& insertion, std::ostream* out) {
+    *out << "{" << insertion.number << ", " << (insertion.isNew ? "new" : "known") << "}";
 }
 
+namespace {
+
+using Packed = std::vector<compact::Cell>;
+
+compact::LiveView viewOf(const Packed& packed) {
+    return compact::LiveView(packed);
+}
+
+Packed packedOf(compact::LiveView board) {
+    return Packed(board.packed().begin(), board.packed().end());
+}
+
+// Every hash the same: every board gets the same tag and the same first slot.
+std::uint64_t collide(std::span<const compact::Cell>) {
+    return (0x5EEDULL << 32) | 7;
+}
+
+// Under the set's own hash and under one that makes all boards collide, the set numbers
+// boards as a plain map does: short boards over few cell values, so that boards repeat often
+// and some differ only in length or only in their shape.
 TEST(BoardSetTest, AgreesWithAPlainMapThroughManyGrowths) {
-    // Short boards over few cell values, so that boards repeat often and some differ only
-    // in length.
-    std::mt19937 random(41);
-    std::map<compact::Board, std::uint32_t> plain;
-    BoardSet set;
-    for (int i = 0; i < 200000; ++i) {
-        compact::Board board(1 + random() % 6);
-        for (compact::Cell& cell : board) {
-            cell = static_cast<compact::Cell>(random() % 4);
+    const struct {
+        BoardSet::Hash hash;
+        int boards;
+    } cases[] = {{BoardSet::hashOf, 200000}, {collide, 3000}};
+    for (const auto& c : cases) {
+        std::mt19937 random(41);
+        std::map<Packed, std::uint32_t> plain;
+        BoardSet set(c.hash);
+        for (int i = 0; i < c.boards; ++i) {
+            Packed board(1 + random() % 6);
+            board[0] = random() % 2;
+            for (std::size_t k = 1; k < board.size(); ++k) {
+                board[k] = random() % 4;
+            }
+            const BoardSet::Insertion inserted = set.insert(viewOf(board));
+            const auto [known, plainNew] =
+                plain.emplace(board, static_cast<std::uint32_t>(plain.size()));
+            ASSERT_EQ(inserted, (BoardSet::Insertion{known->second, plainNew}));
         }
-        const auto [number, isNew] = set.insert(board);
-        const auto [known, plainNew] =
-            plain.emplace(board, static_cast<std::uint32_t>(plain.size()));
-        ASSERT_EQ(isNew, plainNew);
-        ASSERT_EQ(number, known->second);
+        EXPECT_EQ(set.size(), plain.size());
+        for (const auto& [board, number] : plain) {
+            ASSERT_EQ(packedOf(set.board(number)), board);
+        }
     }
-    EXPECT_EQ(set.size(), plain.size());
-    for (const auto& [board, number] : plain) {
-        const compact::View stored = set.board(number);
-        ASSERT_EQ(compact::Board(stored.begin(), stored.end()), board);
-    }
-    EXPECT_GE(set.bytes(), plain.size() * sizeof(std::uint32_t));
+}
+
+// A matching tag only says that two boards may be equal.
+TEST(BoardSetTest, BoardsWithTheSameTagAndFirstSlotAreBothNew) {
+    BoardSet set(collide);
+    const Packed a{1, 1, 0, 2};
+    const Packed b{1, 2, 0, 1};
+    EXPECT_EQ(set.insert(viewOf(a)), (BoardSet::Insertion{0, true}));
+    ASSERT_EQ(set.insert(viewOf(b)), (BoardSet::Insertion{1, true}));
+    EXPECT_EQ(set.insert(viewOf(a)), (BoardSet::Insertion{0, false}));
+    EXPECT_EQ(packedOf(set.board(1)), b);
 }
 
 }  // namespace

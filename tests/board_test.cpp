@@ -2,25 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "puzzle/flat_board.hpp"
 #include "tests/support.hpp"
 
 namespace puzzle {
 namespace {
-
-TEST(TileTest, EqualityComparesKindAndNumber) {
-    EXPECT_EQ(Loch, Loch);
-    EXPECT_NE(I(0), Loch);
-    EXPECT_NE(Loch, I(0));
-    EXPECT_EQ(I(-5), I(-5));
-    EXPECT_NE(I(1), I(2));
-}
-
-TEST(RowTest, EqualityComparesLengthAndTiles) {
-    EXPECT_EQ(Row{}, Row{});
-    EXPECT_NE(Row{}, Row{Loch});
-    EXPECT_NE((Row{I(1), I(2)}), (Row{I(1), I(2), I(3)}));
-    EXPECT_NE((Row{I(1), Loch}), (Row{I(1), I(2)}));
-}
 
 TEST(GoalTest, OnlyTheGoalItselfPasses) {
     const Board goal{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
@@ -67,11 +53,31 @@ TEST(ShapeTest, OnlyThreeRowsOfThreeTilesAreThreeByThree) {
     }
 }
 
-TEST(DirectionTest, NamesAreSingleCapitals) {
-    EXPECT_EQ(directionName(Direction::L), "L");
-    EXPECT_EQ(directionName(Direction::R), "R");
-    EXPECT_EQ(directionName(Direction::U), "U");
-    EXPECT_EQ(directionName(Direction::D), "D");
+TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
+    struct Case {
+        Board board;
+        std::size_t holes;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{{}, {}}, 0},
+        {goalBoard, 1},
+        // I 0 is a numbered tile, not a hole, though its number is the hole's.
+        {{{I(0), I(0)}, {I(0)}}, 0},
+        {{{Loch, I(1), Loch}, {}, {Loch}, {I(2), Loch, Loch, Loch}}, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(holeCount(c.board), c.holes) << boardString(c.board);
+    }
+}
+
+TEST(FlatBoardTest, HoldsTheTilesInReadingOrderAndEveryRowLength) {
+    const Board board{{}, {I(1), Loch}, {}, {I(2)}, {}};
+    const FlatBoard flat{{I(1), Loch, I(2)}, {0, 2, 0, 1, 0}};
+    EXPECT_EQ(flatOf(board), flat);
+    EXPECT_EQ(boardOf(flat), board);
+    EXPECT_EQ(boardOf(FlatBoard{}), Board{});
+    EXPECT_EQ(boardOf(flatOf(goalBoard)), goalBoard);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
+#include "puzzle/moves.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
 
@@ -12,73 +16,111 @@ using puzzle::Board;
 using puzzle::I;
 using puzzle::Loch;
 
-TEST(CompactBoardTest, EqualBoardsAndOnlyThoseGetEqualCompactForms) {
-    const Board a{{I(-5), Loch, I(70000)}, {}, {I(70000)}};
-    EXPECT_EQ(compactOf(a), (compact::Board{3, 3, 0, 1, 1, hole, 2, 2}));
-    // Another number in one cell, another shape, another place of the hole.
-    const Board others[] = {
-        {{I(-5), Loch, I(-5)}, {}, {I(70000)}},
-        {{I(-5), Loch, I(70000)}, {I(70000)}},
-        {{I(-5), Loch, I(70000)}, {}, {I(70000)}, {}},
-        {{Loch, I(-5), I(70000)}, {}, {I(70000)}},
-    };
-    for (const Board& other : others) {
-        EXPECT_NE(compactOf(other), compactOf(a)) << puzzle::boardString(other);
-    }
-    EXPECT_EQ(compactOf(Board{}), (compact::Board{0}));
+Board withoutEmptyRows(Board board) {
+    std::erase_if(board, [](const puzzle::Row& row) { return row.empty(); });
+    return board;
 }
 
-TEST(CompactBoardTest, DroppingEmptyRowsKeepsTheOthersAndTheirCells) {
-    const struct {
-        Board board;
-        compact::Board kept;
-    } cases[] = {
-        {{{}, {Loch}, {}, {I(7), I(8)}, {}}, {2, 1, 2, hole, 1, 2}},
-        {{{Loch}, {I(7), I(8)}}, {2, 1, 2, hole, 1, 2}},
-        {{{}, {}}, {0}},
-        {{}, {0}},
-    };
-    for (const auto& c : cases) {
-        compact::Board board = compactOf(c.board);
-        dropEmptyRows(board);
-        EXPECT_EQ(board, c.kept) << puzzle::boardString(c.board);
+// From the root, a random walk over the moves that succeed. At every board, each move on
+// the frame must give the board move's result, and boards met must be equal in the frame
+// exactly when they are equal: the frame holds every cell that a move can change.
+void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) {
+    const auto [frame, rootBoard] = Frame::of(root);
+    const Board start = withoutEmptyRows(root);
+    ASSERT_EQ(frame.wholeBoard(root, rootBoard.view()), start) << puzzle::boardString(root);
+    std::vector<LiveBoard> met{rootBoard};
+    std::vector<Board> wholes{start};
+    LiveBoard moved;
+    for (int step = 0; step < steps; ++step) {
+        std::vector<LiveBoard> next;
+        for (std::size_t m = 0; m < puzzle::allMoves.size(); ++m) {
+            const std::optional<puzzle::MoveResult> expected = puzzle::allMoves[m](wholes.back());
+            const bool succeeded = frame.move(met.back().view(), puzzle::moveDirections[m], moved);
+            const std::string context =
+                std::string(puzzle::directionName(puzzle::moveDirections[m])) + " " +
+                puzzle::boardString(wholes.back()) + " from " + puzzle::boardString(root);
+            ASSERT_EQ(succeeded, expected.has_value()) << context;
+            if (succeeded) {
+                ASSERT_EQ(frame.wholeBoard(root, moved.view()), expected->board) << context;
+                next.push_back(moved);
+            }
+        }
+        if (next.empty()) {
+            break;
+        }
+        met.push_back(next[static_cast<std::size_t>(maker.below(static_cast<int>(next.size())))]);
+        wholes.push_back(frame.wholeBoard(root, met.back().view()));
     }
-}
-
-// Every move on the compact form gives the compact form of the board move's result: the
-// numbers are the same tiles rearranged, so they get the same codes.
-void expectMovesAsTheBoardMoves(const Board& board, Mover& mover) {
-    const compact::Board packed = compactOf(board);
-    compact::Board moved;
-    for (std::size_t m = 0; m < puzzle::allMoves.size(); ++m) {
-        const std::optional<puzzle::MoveResult> expected = puzzle::allMoves[m](board);
-        const bool succeeded = mover.move(packed, puzzle::moveDirections[m], moved);
-        ASSERT_EQ(succeeded, expected.has_value())
-            << puzzle::directionName(puzzle::moveDirections[m]) << " "
-            << puzzle::boardString(board);
-        if (succeeded) {
-            ASSERT_EQ(moved, compactOf(expected->board))
-                << puzzle::directionName(puzzle::moveDirections[m]) << " "
-                << puzzle::boardString(board);
+    for (std::size_t a = 0; a < met.size(); ++a) {
+        for (std::size_t b = 0; b < met.size(); ++b) {
+            ASSERT_EQ(met[a].view() == met[b].view(), wholes[a] == wholes[b])
+                << puzzle::boardString(wholes[a]) << " and " << puzzle::boardString(wholes[b]);
         }
     }
 }
 
 TEST(CompactBoardTest, MovesMatchTheBoardMovesOnEveryShape) {
     BoardMaker maker(31);
-    Mover mover;  // one for all, so that leftovers of an earlier move would show
-    for (int i = 0; i < 20000; ++i) {
-        expectMovesAsTheBoardMoves(
-            maker.fill(maker.shape(6, 6), maker.below(101), 1 + maker.below(9), -1), mover);
+    for (int i = 0; i < 6000; ++i) {
+        expectWalkAsTheBoardMoves(
+            maker.fill(maker.shape(6, 6), maker.below(101), 1 + maker.below(9), -1), maker, 8);
     }
-    for (int i = 0; i < 3000; ++i) {
-        expectMovesAsTheBoardMoves(maker.fill({3, 3, 3}, maker.below(101), 9), mover);
+    for (int i = 0; i < 1000; ++i) {
+        expectWalkAsTheBoardMoves(maker.fill({3, 3, 3}, maker.below(101), 9), maker, 12);
+        // Rows of one tile and an empty row among rows of any length.
         std::vector<std::size_t> tall = maker.shape(4, 4);
         tall.insert(tall.begin() + maker.below(static_cast<int>(tall.size()) + 1),
                     static_cast<std::size_t>(maker.below(12)), static_cast<std::size_t>(1));
+        tall.insert(tall.begin() + maker.below(static_cast<int>(tall.size()) + 1), 0);
         tall.push_back(static_cast<std::size_t>(maker.below(20)));
-        expectMovesAsTheBoardMoves(maker.fill(tall, maker.below(60), 3), mover);
+        expectWalkAsTheBoardMoves(maker.fill(tall, maker.below(60), 3), maker, 8);
+        // Three long rows over shorter ones: columns of three beyond the third.
+        std::vector<std::size_t> wide{static_cast<std::size_t>(3 + maker.below(6)),
+                                      static_cast<std::size_t>(3 + maker.below(6)),
+                                      static_cast<std::size_t>(3 + maker.below(6))};
+        for (int extra = maker.below(4); extra > 0; --extra) {
+            wide.insert(wide.begin() + maker.below(static_cast<int>(wide.size()) + 1),
+                        static_cast<std::size_t>(maker.below(5)));
+        }
+        expectWalkAsTheBoardMoves(maker.fill(wide, maker.below(60), 4), maker, 8);
     }
+}
+
+// The hole's code is a number that no tile has: past the greatest, below the least, or,
+// when the tiles hold both ends of the range, the first one free above the least.
+TEST(CompactBoardTest, EveryNumberIsATileAndNotTheHole) {
+    BoardMaker maker(5);
+    const Board boards[] = {
+        {{I(0), Loch, I(INT32_MAX)}, {}, {I(7), I(-1), Loch}, {I(0)}},
+        {{I(0), Loch, I(INT32_MIN)}, {I(-1), I(1), Loch}},
+        {{I(0), Loch, I(INT32_MIN)}, {}, {I(INT32_MAX), I(-1), I(1)}, {I(0)}},
+        {{I(INT32_MIN), I(INT32_MIN + 1), Loch}, {I(0), I(INT32_MAX), Loch}, {I(INT32_MIN + 2)}},
+    };
+    for (const Board& board : boards) {
+        expectWalkAsTheBoardMoves(board, maker, 6);
+    }
+}
+
+// Cells that no move can change stay out of the boards met: the first row's tiles beyond
+// the third are in no row or column of three.
+TEST(CompactBoardTest, BoardsHoldOnlyTheCellsThatAMoveCanChange) {
+    const auto boardGrownBy = [](std::size_t tiles) {
+        Board board{{I(1), I(2), Loch, I(3), I(4)},
+                    {I(5), I(6), Loch},
+                    {Loch, Loch, Loch},
+                    {I(7), Loch, Loch, Loch, I(8)},
+                    {I(9), I(10), Loch, Loch, Loch}};
+        board[0].insert(board[0].end(), tiles, I(0));
+        return board;
+    };
+    const std::size_t cells = Frame::of(boardGrownBy(0)).second.view().cells().size();
+    EXPECT_EQ(Frame::of(boardGrownBy(10000)).second.view().cells().size(), cells);
+    EXPECT_LE(cells, 24U);
+    // Rows of three that no hole can reach hold no live cell.
+    const Board fenced{
+        {Loch, Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}, {I(9), I(9), I(9)}};
+    const auto [frame, board] = Frame::of(fenced);
+    EXPECT_EQ(board.view().cells().size(), 0U);
 }
 
 }  // namespace

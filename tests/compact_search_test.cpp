@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
+#include "solver/definition/general_search.hpp"
 #include "solver/fold_solution.hpp"
-#include "solver/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
 
@@ -52,21 +53,12 @@ void everyBoard(std::size_t rows, std::size_t cells, const std::vector<puzzle::T
     extend(cells);
 }
 
-// The claim the compact search rests on, on every small board: the first board that admits R
-// or D, or that a move gives back, decides "no solution", and a search that meets none of
-// them has exhausted a finite tree. The plain search checks the whole graph of reached
-// boards for a cycle instead; the literal tree walk must run out exactly on finite trees.
-// The program's answer, which decides boards of at most one hole by the rules, must be the
-// plain search's on every board.
+// The claim the compact search rests on (fold_solution.hpp, claim 3), on every small board:
+// its answer must be the plain search's, which checks the whole graph of reached boards for a
+// cycle instead. Where the tree is finite, the literal tree walk must run out too; that the
+// others are infinite the plain search's cycle has already shown. The program's answer, which
+// decides boards of at most one hole by the rules, must be the plain search's on every board.
 class CompactSearchExhaustive : public testing::TestWithParam<int> {};
-
-std::size_t holeCount(const Board& board) {
-    std::size_t holes = 0;
-    for (const Row& row : board) {
-        holes += static_cast<std::size_t>(std::count(row.begin(), row.end(), Loch));
-    }
-    return holes;
-}
 
 TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
     std::size_t index = 0;
@@ -80,16 +72,17 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
         // The program decides boards of at most one hole by the rules alone.
         ASSERT_EQ(outcomeString(foldSolution(initialQueue(board))), plain)
             << puzzle::boardString(board);
-        if (holeCount(board) < 2) {
+        if (puzzle::holeCount(board) < 2) {
             return;
         }
         ++boards;
         const SearchOutcome compact = searchCompact(board, searchMemoryBound);
         ASSERT_EQ(outcomeString(compact), plain) << puzzle::boardString(board);
-        const bool exhausted = compact == SearchOutcome{SearchFailure::QueueExhausted};
-        finite += exhausted ? 1 : 0;
-        const WalkResult walk = referenceWalk(board, exhausted ? 1000000 : 40);
-        ASSERT_EQ(walk.kind == WalkResult::Exhausted, exhausted) << puzzle::boardString(board);
+        if (compact == SearchOutcome{SearchFailure::QueueExhausted}) {
+            ++finite;
+            ASSERT_EQ(referenceWalk(board, 1000000).kind, WalkResult::Exhausted)
+                << puzzle::boardString(board);
+        }
     };
     // Up to seven cells over the hole and two numbers, and up to nine over the hole and one
     // number, in up to four rows: every shape of the game's board and its smaller kin.
@@ -101,11 +94,52 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CompactSearchExhaustive, testing::Range(0, 8));
 
+// Three long rows over shorter ones, in any order, with holes among tiles whose numbers
+// include 0 and the extremes: columns of three beyond the third, rows that regroup at the
+// first vertical move, and cells that no move changes.
+TEST(CompactSearchTest, WideBoardsAsThePlainSearch) {
+    BoardMaker maker(17);
+    std::size_t compared = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::vector<std::size_t> shape;
+        for (int row = 0; row < 3; ++row) {
+            shape.push_back(static_cast<std::size_t>(3 + maker.below(6)));
+        }
+        for (int extra = maker.below(4); extra > 0; --extra) {
+            shape.insert(shape.begin() + maker.below(static_cast<int>(shape.size()) + 1),
+                         static_cast<std::size_t>(maker.below(6)));
+        }
+        Board board = maker.fill(shape, 10 + maker.below(40), 3, -1);
+        Row& longest =
+            *std::max_element(board.begin(), board.end(),
+                              [](const Row& a, const Row& b) { return a.size() < b.size(); });
+        longest[static_cast<std::size_t>(maker.below(static_cast<int>(longest.size())))] =
+            I(maker.below(2) == 0 ? INT32_MIN : INT32_MAX);
+        if (holeCount(board) < 2) {
+            continue;
+        }
+        const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
+        if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
+            continue;
+        }
+        ++compared;
+        ASSERT_EQ(outcomeString(searchCompact(board, searchMemoryBound)), outcomeString(plain))
+            << puzzle::boardString(board);
+    }
+    EXPECT_GT(compared, 1000U);
+}
+
+// The bound counts every array the search holds, with the one rule of memory_bound.hpp: the
+// set's, the frame's and the moved board's. Below the bytes it needs, the search stops.
 TEST(CompactSearchTest, StopsAtItsMemoryBound) {
-    // Every board is new and finite: three holes that only move left, over a long row.
-    const Board board{{Loch, I(1), I(2)}, {I(3), Loch, Loch}, {I(4), I(5), Loch}};
+    // A finite tree: three holes that only move left.
+    const Board board{{I(1), Loch, Loch}, {I(2), I(3), I(4)}, {I(5), I(6), Loch}};
+    // What the set, the frame and the moved board hold when the last board is taken.
+    constexpr std::size_t neededBytes = 928;
     EXPECT_EQ(searchCompact(board, searchMemoryBound),
               SearchOutcome{SearchFailure::QueueExhausted});
+    EXPECT_EQ(searchCompact(board, neededBytes), SearchOutcome{SearchFailure::QueueExhausted});
+    EXPECT_EQ(searchCompact(board, neededBytes - 1), SearchOutcome{SearchFailure::OutOfMemory});
     EXPECT_EQ(searchCompact(board, 16), SearchOutcome{SearchFailure::OutOfMemory});
 }
 

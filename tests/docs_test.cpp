@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -87,23 +88,12 @@ struct CommandExample {
     std::string shown;
 };
 
-// Collects the examples among the lines of an example block; every other line of the block
-// belongs to the example before it as a line of its output.
-void collectCommands(const std::vector<std::string>& block, std::vector<CommandExample>& examples) {
-    bool inExample = false;
-    for (const std::string& line : block) {
-        if (startsWith(line, "$ ")) {
-            inExample = line == "$ solve" || startsWith(line, "$ solve ");
-            if (inExample) {
-                std::vector<std::string> words = shellWords(line.substr(2));
-                words.erase(words.begin());
-                examples.push_back({line, words, ""});
-            }
-        } else if (inExample) {
-            examples.back().shown += line + "\n";
-        }
-    }
-}
+// A notation example: a board text, or a tile text, which is tried in the top left cell of
+// a board; `refused` when it is shown as a text the program does not read.
+struct NotationExample {
+    std::string text;
+    bool refused = false;
+};
 
 // The text of a man page line with the escapes it may use replaced by what they print.
 std::string unescapeRoff(std::string_view text) {
@@ -133,78 +123,81 @@ std::string unescapeRoff(std::string_view text) {
     return plain;
 }
 
-std::vector<CommandExample> readmeCommands() {
-    std::vector<CommandExample> examples;
-    std::vector<std::string> block;
-    bool inBlock = false;
-    for (const std::string& line : linesOf(README_PATH)) {
-        if (startsWith(line, "```")) {
-            if (inBlock) {
-                collectCommands(block, examples);
-                block.clear();
+// How a document marks what the test reads: blocks of examples, and a section of notation
+// examples in which some lines begin the refused examples and others the accepted ones.
+struct Document {
+    const char* name;
+    const char* path;
+    // Lines that open and close a block of examples.
+    bool (*opensBlock)(std::string_view line);
+    bool (*closesBlock)(std::string_view line);
+    // What a line of an example block shows.
+    std::string (*shown)(std::string_view line);
+    // Lines that begin a section, and the line that begins the notation section.
+    std::string_view sectionPrefix;
+    std::string_view notationSection;
+    // Whether the examples from this line on are refused, when the line says so; the line
+    // before it is given too.
+    std::optional<bool> (*refusedFrom)(std::string_view previous, std::string_view line);
+    // The notation examples that a line of the notation section shows.
+    std::vector<std::string> (*examplesOf)(std::string_view line);
+};
+
+// Collects the examples among the lines of an example block; every other line of the block
+// belongs to the example before it as a line of its output.
+void collectCommands(const std::vector<std::string>& block, std::vector<CommandExample>& examples) {
+    bool inExample = false;
+    for (const std::string& line : block) {
+        if (startsWith(line, "$ ")) {
+            inExample = line == "$ solve" || startsWith(line, "$ solve ");
+            if (inExample) {
+                std::vector<std::string> words = shellWords(line.substr(2));
+                words.erase(words.begin());
+                examples.push_back({line, words, ""});
             }
-            inBlock = !inBlock;
-        } else if (inBlock) {
-            block.push_back(line);
+        } else if (inExample) {
+            examples.back().shown += line + "\n";
         }
     }
-    return examples;
 }
 
-std::vector<CommandExample> manPageCommands() {
+std::vector<CommandExample> commandsOf(const Document& document) {
     std::vector<CommandExample> examples;
     std::vector<std::string> block;
     bool inBlock = false;
-    for (const std::string& line : linesOf(MAN_PAGE_PATH)) {
-        if (line == ".nf") {
+    for (const std::string& line : linesOf(document.path)) {
+        if (!inBlock && document.opensBlock(line)) {
             inBlock = true;
-        } else if (line == ".fi") {
+        } else if (inBlock && document.closesBlock(line)) {
             collectCommands(block, examples);
             block.clear();
             inBlock = false;
         } else if (inBlock) {
-            EXPECT_FALSE(startsWith(line, ".")) << "a request inside an example: " << line;
-            block.push_back(unescapeRoff(line));
+            block.push_back(document.shown(line));
         }
     }
     return examples;
 }
 
-void expectShownOutput(const std::vector<CommandExample>& examples) {
-    for (const CommandExample& example : examples) {
-        SCOPED_TRACE(example.command);
-        const program::Outcome outcome = run(example.arguments);
-        // Exactly one of the two streams is written: the answer, or a failure and status 1.
-        EXPECT_EQ(outcome.out + outcome.err, example.shown);
-        EXPECT_TRUE(outcome.out.empty() || outcome.err.empty());
-        EXPECT_EQ(outcome.status, outcome.err.empty() ? 0 : 1);
-    }
-}
-
-// A notation example: a board text, or a tile text, which is tried in the top left cell of
-// a board; `refused` when it is shown as a text the program does not read.
-struct NotationExample {
-    std::string text;
+std::vector<NotationExample> notationOf(const Document& document) {
+    std::vector<NotationExample> examples;
+    bool inSection = false;
     bool refused = false;
-};
-
-// The argument an example stands for: a text that begins like a board, or an option, is the
-// whole argument; any other text is a tile, tried in the top left cell of an otherwise
-// ordinary board.
-std::string boardTextOf(const std::string& example) {
-    const bool board =
-        startsWith(example, "[") || startsWith(example, "(") || startsWith(example, "-");
-    return board ? example : "[[" + example + ",I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
-}
-
-void expectRead(const std::vector<NotationExample>& examples) {
-    for (const NotationExample& example : examples) {
-        const std::string board = boardTextOf(example.text);
-        SCOPED_TRACE(example.text + (example.refused ? " (refused)" : "") + " as " + board);
-        const program::Outcome outcome = run({board});
-        const bool unread = outcome.err == "solve: Prelude.read: no parse\n";
-        EXPECT_EQ(unread, example.refused) << outcome.out << outcome.err;
+    std::string previous;
+    for (const std::string& line : linesOf(document.path)) {
+        if (startsWith(line, document.sectionPrefix)) {
+            inSection = line == document.notationSection;
+            refused = false;
+        }
+        if (inSection) {
+            refused = document.refusedFrom(previous, line).value_or(refused);
+            for (const std::string& text : document.examplesOf(line)) {
+                examples.push_back({text, refused});
+            }
+        }
+        previous = line;
     }
+    return examples;
 }
 
 // The code spans of a markdown text: what stands between pairs of backquotes.
@@ -220,40 +213,6 @@ std::vector<std::string> codeSpans(std::string_view text) {
         start = text.find('`', end + 1);
     }
     return spans;
-}
-
-// The README's tables under "Board notation": each table's first heading is "accepted" or
-// "refused", and the code in its last column is the examples.
-std::vector<NotationExample> readmeNotation() {
-    std::vector<NotationExample> examples;
-    bool inSection = false;
-    bool inTable = false;
-    bool refused = false;
-    for (const std::string& line : linesOf(README_PATH)) {
-        if (startsWith(line, "## ")) {
-            inSection = line == "## Board notation";
-        }
-        if (!inSection || !startsWith(line, "|")) {
-            inTable = false;
-            continue;
-        }
-        const std::string lastCell = line.substr(line.rfind('|', line.size() - 2));
-        if (!inTable) {
-            inTable = true;
-            const std::string heading = line.substr(1, line.find('|', 1) - 1);
-            EXPECT_TRUE(heading == " accepted " || heading == " refused ")
-                << "a notation table with neither \"accepted\" nor \"refused\": " << line;
-            refused = heading == " refused ";
-            continue;
-        }
-        if (startsWith(line, "|---")) {
-            continue;
-        }
-        for (const std::string& span : codeSpans(lastCell)) {
-            examples.push_back({span, refused});
-        }
-    }
-    return examples;
 }
 
 // The words of a man page request line (".BR a b"), with double quotes grouping blanks.
@@ -282,27 +241,58 @@ std::vector<std::string> requestArguments(std::string_view line) {
     return arguments;
 }
 
-// The bold texts of the man page's BOARD NOTATION but the names `I` and `Loch` themselves;
-// those under the subsection "Refused texts" must be refused.
-std::vector<NotationExample> manPageNotation() {
-    std::vector<NotationExample> examples;
-    bool inSection = false;
-    bool refused = false;
-    for (const std::string& line : linesOf(MAN_PAGE_PATH)) {
-        if (startsWith(line, ".SH ")) {
-            inSection = line == ".SH BOARD NOTATION";
-            refused = false;
-        } else if (startsWith(line, ".SS ")) {
-            refused = line == ".SS Refused texts";
+// The README: fenced code blocks, and under "Board notation" tables whose first heading is
+// "accepted" or "refused", with the examples as the code in their last column.
+const Document readme{
+    "Readme",
+    README_PATH,
+    [](std::string_view line) { return startsWith(line, "```"); },
+    [](std::string_view line) { return startsWith(line, "```"); },
+    [](std::string_view line) { return std::string(line); },
+    "## ",
+    "## Board notation",
+    [](std::string_view previous, std::string_view line) -> std::optional<bool> {
+        if (!startsWith(line, "|---")) {
+            return std::nullopt;
         }
-        if (!inSection) {
-            continue;
+        const std::string_view heading = previous.substr(1, previous.find('|', 1) - 1);
+        EXPECT_TRUE(heading == " accepted " || heading == " refused ")
+            << "a notation table with neither \"accepted\" nor \"refused\": " << previous;
+        return heading == " refused ";
+    },
+    [](std::string_view line) {
+        if (!startsWith(line, "|") || startsWith(line, "|---")) {
+            return std::vector<std::string>{};
         }
+        return codeSpans(line.substr(line.rfind('|', line.size() - 2)));
+    },
+};
+
+// The man page: example blocks between .nf and .fi, and under BOARD NOTATION the bold texts
+// but the names `I` and `Loch` themselves, refused under the subsection "Refused texts".
+const Document manPage{
+    "ManPage",
+    MAN_PAGE_PATH,
+    [](std::string_view line) { return line == ".nf"; },
+    [](std::string_view line) { return line == ".fi"; },
+    [](std::string_view line) {
+        EXPECT_FALSE(startsWith(line, ".")) << "a request inside an example: " << line;
+        return unescapeRoff(line);
+    },
+    ".SH ",
+    ".SH BOARD NOTATION",
+    [](std::string_view, std::string_view line) -> std::optional<bool> {
+        if (!startsWith(line, ".SS ")) {
+            return std::nullopt;
+        }
+        return line == ".SS Refused texts";
+    },
+    [](std::string_view line) {
+        std::vector<std::string> bold;
         const bool boldOnly = startsWith(line, ".B ");
         if (!boldOnly && !startsWith(line, ".BR ") && !startsWith(line, ".RB ")) {
-            continue;
+            return bold;
         }
-        std::vector<std::string> bold;
         const std::vector<std::string> arguments = requestArguments(line);
         if (boldOnly) {
             std::string joined;
@@ -315,13 +305,39 @@ std::vector<NotationExample> manPageNotation() {
                 bold.push_back(arguments[i]);
             }
         }
-        for (const std::string& text : bold) {
-            if (text != "I" && text != "Loch") {
-                examples.push_back({text, refused});
-            }
-        }
+        std::erase_if(bold, [](const std::string& text) { return text == "I" || text == "Loch"; });
+        return bold;
+    },
+};
+
+void expectShownOutput(const std::vector<CommandExample>& examples) {
+    for (const CommandExample& example : examples) {
+        SCOPED_TRACE(example.command);
+        const program::Outcome outcome = run(example.arguments);
+        // Exactly one of the two streams is written: the answer, or a failure and status 1.
+        EXPECT_EQ(outcome.out + outcome.err, example.shown);
+        EXPECT_TRUE(outcome.out.empty() || outcome.err.empty());
+        EXPECT_EQ(outcome.status, outcome.err.empty() ? 0 : 1);
     }
-    return examples;
+}
+
+// The argument an example stands for: a text that begins like a board, or an option, is the
+// whole argument; any other text is a tile, tried in the top left cell of an otherwise
+// ordinary board.
+std::string boardTextOf(const std::string& example) {
+    const bool board =
+        startsWith(example, "[") || startsWith(example, "(") || startsWith(example, "-");
+    return board ? example : "[[" + example + ",I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
+}
+
+void expectRead(const std::vector<NotationExample>& examples) {
+    for (const NotationExample& example : examples) {
+        const std::string board = boardTextOf(example.text);
+        SCOPED_TRACE(example.text + (example.refused ? " (refused)" : "") + " as " + board);
+        const program::Outcome outcome = run({board});
+        const bool unread = outcome.err == "solve: Prelude.read: no parse\n";
+        EXPECT_EQ(unread, example.refused) << outcome.out << outcome.err;
+    }
 }
 
 std::size_t countRefused(const std::vector<NotationExample>& examples) {
@@ -329,35 +345,33 @@ std::size_t countRefused(const std::vector<NotationExample>& examples) {
         examples.begin(), examples.end(), [](const NotationExample& e) { return e.refused; }));
 }
 
-TEST(DocsTest, TheReadmeCommandsPrintWhatTheReadmeShows) {
-    const std::vector<CommandExample> examples = readmeCommands();
+void PrintTo(const Document& document, std::ostream* out) {
+    *out << document.name;
+}
+
+class DocsTest : public testing::TestWithParam<Document> {};
+
+TEST_P(DocsTest, TheCommandsPrintWhatTheDocumentShows) {
+    const std::vector<CommandExample> examples = commandsOf(GetParam());
     // A parser that finds nothing would pass every document.
     ASSERT_GE(examples.size(), 3U);
     expectShownOutput(examples);
 }
 
-TEST(DocsTest, TheManPageCommandsPrintWhatTheManPageShows) {
-    const std::vector<CommandExample> examples = manPageCommands();
-    ASSERT_GE(examples.size(), 3U);
-    expectShownOutput(examples);
-}
-
-TEST(DocsTest, TheReadmeNotationExamplesAreReadOrRefusedAsTheReadmeSays) {
-    const std::vector<NotationExample> examples = readmeNotation();
+TEST_P(DocsTest, TheNotationExamplesAreReadOrRefusedAsTheDocumentSays) {
+    const std::vector<NotationExample> examples = notationOf(GetParam());
     ASSERT_GE(examples.size() - countRefused(examples), 10U);
     ASSERT_GE(countRefused(examples), 5U);
     expectRead(examples);
 }
 
-TEST(DocsTest, TheManPageNotationExamplesAreReadOrRefusedAsTheManPageSays) {
-    const std::vector<NotationExample> examples = manPageNotation();
-    ASSERT_GE(examples.size() - countRefused(examples), 10U);
-    ASSERT_GE(countRefused(examples), 5U);
-    expectRead(examples);
-}
+INSTANTIATE_TEST_SUITE_P(Documents, DocsTest, testing::Values(readme, manPage),
+                         [](const testing::TestParamInfo<Document>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The test's own reading of the documents, on a small fixture of each kind of line.
-TEST(DocsTest, ShellWordsAreSplitAsTheShellSplitsThem) {
+TEST(DocsReadingTest, ShellWordsAreSplitAsTheShellSplitsThem) {
     EXPECT_EQ(shellWords("solve '[[I 1, Loch]]'"),
               (std::vector<std::string>{"solve", "[[I 1, Loch]]"}));
     EXPECT_EQ(shellWords("solve --help"), (std::vector<std::string>{"solve", "--help"}));
@@ -366,7 +380,7 @@ TEST(DocsTest, ShellWordsAreSplitAsTheShellSplitsThem) {
     EXPECT_EQ(shellWords("solve"), (std::vector<std::string>{"solve"}));
 }
 
-TEST(DocsTest, ManPageRequestsGiveTheirBoldText) {
+TEST(DocsReadingTest, ManPageRequestsGiveTheirBoldText) {
     EXPECT_EQ(requestArguments(".BR \"I \\- \\-5\" ,"), (std::vector<std::string>{"I - -5", ","}));
     EXPECT_EQ(requestArguments(".B I 4294967295"), (std::vector<std::string>{"I", "4294967295"}));
     EXPECT_EQ(unescapeRoff("\\(aq\\e\\&x\\ y"), "'\\x y");

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
 
@@ -189,17 +189,14 @@ TEST(FoldSolutionTest, AFailedAllocationIsOutOfMemory) {
     if (sanitizerReservesMemory) {
         GTEST_SKIP() << "the sanitizer's reserved address space leaves no limit to set";
     }
-    // In a child process: a row of 6,000,000 tiles with two holes, whose search over compact
-    // boards holds arrays of 24 MB and more, with only 16 MiB of address space left beyond the
-    // board. The exit status tells the outcome.
+    // In a child process: 300,000 rows of [I 1,Loch,I 2], every cell of which a move can
+    // change, so that the search over compact boards holds arrays of megabytes; only 8 MiB of
+    // address space is left beyond the board. The exit status tells the outcome.
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        Row row(6'000'000, I(1));
-        row[0] = Loch;
-        row[1] = Loch;
-        SearchQueue queue = initialQueue(Board{std::move(row)});
-        const std::size_t bytes = addressSpace() + (std::size_t{16} << 20);
+        SearchQueue queue = initialQueue(Board(300'000, Row{I(1), Loch, I(2)}));
+        const std::size_t bytes = addressSpace() + (std::size_t{8} << 20);
         const rlimit limit{bytes, bytes};
         if (setrlimit(RLIMIT_AS, &limit) != 0) {
             _exit(3);

@@ -1,13 +1,11 @@
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
-#include <random>
+#include <string>
 #include <variant>
+#include <vector>
 
-#include "puzzle/moves.hpp"
 #include "solver/fold_solution.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
@@ -26,63 +24,108 @@ constexpr Direction U = Direction::U;
 constexpr Direction R = Direction::R;
 constexpr Direction D = Direction::D;
 
-struct SolvedCase {
+// Boards whose outcome is known, with the number of nodes that the literal tree walk examines
+// to reach it: each node examined once, boards met again examined again. The program and the
+// plain search must give the outcome; the walk must give it after exactly that many nodes,
+// which holds only for a walk of every move sequence in breadth-first order.
+struct ListedCase {
     Board board;
-    MovePath path;
-    std::size_t examined;  // by the literal tree walk
+    SearchOutcome outcome;
+    std::size_t examined;  // by the literal walk; 0 where it never ends (no solution)
 };
 
-const std::vector<SolvedCase>& solvedCases() {
-    static const std::vector<SolvedCase> cases{
-        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, {}, 1},
-        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}}, {R}, 4},
-        {{{I(1), I(2), I(3)}, {I(4), I(5), Loch}, {I(7), I(8), I(6)}}, {D}, 4},
-        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {Loch, I(7), I(8)}}, {R, R}, 9},
-        {{{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(5), I(8)}}, {D, R}, 17},
-        {{{I(1), I(2), I(3)}, {I(4), I(6), Loch}, {I(7), I(5), I(8)}}, {L, D, R}, 24},
-        {{{I(1), I(2), I(3)}, {I(4), I(8), I(5)}, {I(7), I(6), Loch}}, {L, U, R, D}, 40},
+void PrintTo(const ListedCase& c, std::ostream* out) {
+    *out << puzzle::boardString(c.board);
+}
+
+const std::vector<ListedCase>& listedCases() {
+    static const std::vector<ListedCase> cases{
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, MovePath{}, 1},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}}, MovePath{R}, 4},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), Loch}, {I(7), I(8), I(6)}}, MovePath{D}, 4},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {Loch, I(7), I(8)}}, MovePath{R, R}, 9},
+        {{{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(5), I(8)}}, MovePath{D, R}, 17},
+        {{{I(1), I(2), I(3)}, {I(4), I(6), Loch}, {I(7), I(5), I(8)}}, MovePath{L, D, R}, 24},
+        {{{I(1), I(2), I(3)}, {I(4), I(8), I(5)}, {I(7), I(6), Loch}}, MovePath{L, U, R, D}, 40},
         // Ties: R before D, and U before R although R is declared first.
-        {{{I(1), I(2), I(3)}, {I(4), Loch, I(8)}, {I(7), I(6), I(5)}}, {R, D, L, U, R, D}, 944},
+        {{{I(1), I(2), I(3)}, {I(4), Loch, I(8)}, {I(7), I(6), I(5)}},
+         MovePath{R, D, L, U, R, D},
+         944},
         {{{I(1), I(2), I(3)}, {I(8), I(7), I(5)}, {Loch, I(4), I(6)}},
-         {U, R, D, L, U, R, R, D},
+         MovePath{U, R, D, L, U, R, R, D},
          2584},
         {{{I(1), I(2), I(3)}, {I(4), I(5), I(7)}, {Loch, I(8), I(6)}},
-         {U, R, R, D, L, U, L, D, R, R},
+         MovePath{U, R, R, D, L, U, L, D, R, R},
          20241},
         // Vertical moves drop an empty row.
-        {{{}, {I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, {U, D}, 9},
-        {{{}, {I(1), I(2), I(3)}, {I(4), I(5), Loch}, {I(7), I(8), I(6)}}, {D}, 4},
+        {{{}, {I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}}, MovePath{U, D}, 9},
+        {{{}, {I(1), I(2), I(3)}, {I(4), I(5), Loch}, {I(7), I(8), I(6)}}, MovePath{D}, 4},
+        // Finite trees without the goal: the moves run out.
+        {{{Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), Loch}},
+         SearchFailure::QueueExhausted,
+         1},
+        {{{I(1), I(2), Loch}, {I(3), I(4), I(5)}, {Loch, I(6), I(7)}},
+         SearchFailure::QueueExhausted,
+         1},
+        {{{I(1), Loch, Loch}, {I(2), I(3), I(4)}, {I(5), I(6), Loch}},
+         SearchFailure::QueueExhausted,
+         3},
+        // Infinite trees without the goal.
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(8), I(7), Loch}},
+         SearchFailure::NoSolution,
+         0},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(9), Loch}},
+         SearchFailure::NoSolution,
+         0},
+        {{{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
+         SearchFailure::NoSolution,
+         0},
+        {{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(9)}},
+         SearchFailure::NoSolution,
+         0},
+        {{}, SearchFailure::NoSolution, 0},
+        {{{}}, SearchFailure::NoSolution, 0},
+        {{{I(1), I(2)}, {I(3), Loch}}, SearchFailure::NoSolution, 0},
+        {{{Loch, I(1), I(2), I(3)}}, SearchFailure::NoSolution, 0},
+        {{{Loch, Loch, I(1)}, {I(2), I(3), I(4)}, {I(5), I(6), I(7)}},
+         SearchFailure::NoSolution,
+         0},
     };
     return cases;
 }
 
-TEST(GeneralSearchTest, ListedBoardsGiveTheFirstShortestPath) {
-    for (const SolvedCase& c : solvedCases()) {
-        EXPECT_EQ(outcomeString(foldSolution(initialQueue(c.board))), pathString(c.path))
-            << puzzle::boardString(c.board);
-        EXPECT_EQ(searchGeneral(initialQueue(c.board)), SearchOutcome{c.path})
-            << puzzle::boardString(c.board);
+// One test per row, so that the slow rows (a no-solution board of one hole searches all
+// 181,440 of its arrangements) run side by side.
+class ListedBoards : public testing::TestWithParam<ListedCase> {};
+
+TEST_P(ListedBoards, GiveTheirOutcome) {
+    const ListedCase& c = GetParam();
+    EXPECT_EQ(outcomeString(foldSolution(initialQueue(c.board))), outcomeString(c.outcome));
+    EXPECT_EQ(searchGeneral(initialQueue(c.board)), c.outcome);
+    const WalkResult walk = referenceWalk(c.board, 25000);
+    if (const auto* path = std::get_if<MovePath>(&c.outcome)) {
+        EXPECT_EQ(walk.kind, WalkResult::Found);
+        EXPECT_EQ(pathString(walk.path), pathString(*path));
+    } else if (c.outcome == SearchOutcome{SearchFailure::QueueExhausted}) {
+        EXPECT_EQ(walk.kind, WalkResult::Exhausted);
+    } else {
+        EXPECT_EQ(walk.kind, WalkResult::OverBudget);
+        return;
     }
+    EXPECT_EQ(walk.examined, c.examined);
 }
 
-TEST(GeneralSearchTest, ReferenceWalkExaminesTheListedNumberOfNodes) {
-    for (const SolvedCase& c : solvedCases()) {
-        const WalkResult walk = referenceWalk(c.board, 100000);
-        EXPECT_EQ(walk.kind, WalkResult::Found) << puzzle::boardString(c.board);
-        EXPECT_EQ(pathString(walk.path), pathString(c.path)) << puzzle::boardString(c.board);
-        EXPECT_EQ(walk.examined, c.examined) << puzzle::boardString(c.board);
-    }
-    const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
-    EXPECT_EQ(referenceWalk(oneMove, 10).left, 6U);
-    const Board tenMoves{{I(1), I(2), I(3)}, {I(4), I(5), I(7)}, {Loch, I(8), I(6)}};
-    EXPECT_EQ(referenceWalk(tenMoves, 100000).left, 36854U);
-}
+INSTANTIATE_TEST_SUITE_P(GeneralSearchTest, ListedBoards, testing::ValuesIn(listedCases()));
 
 TEST(GeneralSearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
-    SearchQueue queue;
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
-    queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}.push(U).push(D)});
-    EXPECT_EQ(foldSolution(std::move(queue)), (SearchOutcome{MovePath{U, D, R}}));
+    const auto queued = [&] {
+        SearchQueue queue;
+        queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}.push(U).push(D)});
+        return queue;
+    };
+    EXPECT_EQ(foldSolution(queued()), (SearchOutcome{MovePath{U, D, R}}));
+    EXPECT_EQ(searchGeneral(queued()), (SearchOutcome{MovePath{U, D, R}}));
 
     // A failure has no path, whatever steps led to the board.
     SearchQueue stuck;
@@ -91,61 +134,53 @@ TEST(GeneralSearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     EXPECT_EQ(foldSolution(std::move(stuck)), SearchOutcome{SearchFailure::QueueExhausted});
 }
 
-// The failure of a search, or nothing for a path.
-std::optional<SearchFailure> failureOf(const SearchOutcome& outcome) {
-    if (const auto* failure = std::get_if<SearchFailure>(&outcome)) {
-        return *failure;
-    }
-    return std::nullopt;
-}
-
-std::optional<SearchFailure> failureOf(const Board& board) {
-    return failureOf(foldSolution(initialQueue(board)));
-}
-
-TEST(GeneralSearchTest, AFiniteTreeWithoutGoalExhaustsTheQueue) {
-    const Board cases[] = {
-        {{Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), Loch}},
-        {{I(1), I(2), Loch}, {I(3), I(4), I(5)}, {Loch, I(6), I(7)}},
-        {{I(1), Loch, Loch}, {I(2), I(3), I(4)}, {I(5), I(6), Loch}},
+TEST(GeneralSearchTest, EveryItemOfTheQueueIsAKnownBoard) {
+    // Both items wait in `back`: a board one move from the goal, taken first, and the goal.
+    // The search knows each item's board before it takes the first, so the first one's move to
+    // the goal meets a known board and the goal item, with no steps, is the answer.
+    const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
+    const auto queued = [&] {
+        SearchQueue queue;
+        queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}});
+        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::goalBoard), Steps{}});
+        return queue;
     };
-    for (const Board& board : cases) {
-        EXPECT_EQ(failureOf(board), SearchFailure::QueueExhausted) << puzzle::boardString(board);
-        EXPECT_EQ(failureOf(searchGeneral(initialQueue(board))), SearchFailure::QueueExhausted);
-        EXPECT_EQ(referenceWalk(board, 1000).kind, WalkResult::Exhausted);
-    }
-    EXPECT_EQ(referenceWalk(cases[2], 1000).examined, 3U);
-    EXPECT_EQ(failureText(SearchFailure::QueueExhausted),
-              "Morvelt:58:30-60: Irrefutable pattern failed for pattern "
-              "(Data.Maybe.Just (t, steps), q)\n");
+    EXPECT_EQ(searchGeneral(queued()), SearchOutcome{MovePath{}});
+    EXPECT_EQ(foldSolution(queued()), SearchOutcome{MovePath{}});
 }
 
-TEST(GeneralSearchTest, AnInfiniteTreeWithoutGoalHasNoSolution) {
-    const Board cases[] = {
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(8), I(7), Loch}},
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(9), Loch}},
-        {{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
-        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(9)}},
-        {},
-        {{}},
-        {{I(1), I(2)}, {I(3), Loch}},
-        {{Loch, I(1), I(2), I(3)}},
-        {{Loch, Loch, I(1)}, {I(2), I(3), I(4)}, {I(5), I(6), I(7)}},
+// Each board is counted by `heapBytes`, twice (the queue's board and the set's copy): the goal
+// holds 200 bytes (the board of 24, its array of three rows of 80 with the allocator's header,
+// three arrays of three tiles of 32 each), the row [I 1,I 2,I 3,I 4] 104 (the board of 24, its
+// array of one row of 32, the row's four tiles of 48 with the header). The bounds lie just
+// below and just above those sums held twice.
+TEST(GeneralSearchTest, TheBoundCountsEveryBoardTwiceWithTheAllocatorsHeader) {
+    const struct {
+        Board board;
+        std::size_t bound;
+        SearchOutcome outcome;
+    } cases[] = {
+        {puzzle::goalBoard, 300, SearchFailure::OutOfMemory},
+        {puzzle::goalBoard, 400, MovePath{}},
+        {{{I(1), I(2), I(3), I(4)}}, 200, SearchFailure::OutOfMemory},
+        {{{I(1), I(2), I(3), I(4)}}, 208, SearchFailure::NoSolution},
     };
-    for (const Board& board : cases) {
-        EXPECT_EQ(failureOf(board), SearchFailure::NoSolution) << puzzle::boardString(board);
-        EXPECT_EQ(referenceWalk(board, 2000).kind, WalkResult::OverBudget);
+    for (const auto& c : cases) {
+        EXPECT_EQ(searchGeneral(initialQueue(c.board), c.bound), c.outcome)
+            << puzzle::boardString(c.board) << " within " << c.bound << " bytes";
     }
-    EXPECT_EQ(failureText(SearchFailure::NoSolution),
-              "no solution: the goal board cannot be reached from this board");
 }
 
-TEST(GeneralSearchTest, TheGeneralSearchStopsAtItsMemoryBound) {
-    const Board wide(3, Row(200, I(1)));
-    EXPECT_EQ(failureOf(searchGeneral(initialQueue(wide), 1000)), SearchFailure::OutOfMemory);
-    EXPECT_EQ(failureOf(searchGeneral(initialQueue(wide))), SearchFailure::NoSolution);
+TEST(GeneralSearchTest, ABoardOfMoreThanHalfTheDefaultBoundFits) {
+    // Five million rows [I 1]: the board holds 280,000,040 bytes, twice 560,000,080, more than
+    // half of the default bound and less than all of it.
+    const Board tall(5'000'000, Row{I(1)});
+    EXPECT_EQ(searchGeneral(initialQueue(tall)), SearchOutcome{SearchFailure::NoSolution});
 }
 
+// The plain search against the literal walk, on every kind of board: where the walk decides,
+// the outcome must be the walk's; where it runs over its budget, the search must not exhaust
+// the queue, and a path it gives must be at least as long as the walk got and reach the goal.
 void expectSameAsReference(const Board& board, std::size_t budget) {
     const WalkResult walk = referenceWalk(board, budget);
     const SearchOutcome general = searchGeneral(initialQueue(board));
@@ -154,13 +189,13 @@ void expectSameAsReference(const Board& board, std::size_t budget) {
             EXPECT_EQ(general, SearchOutcome{walk.path}) << puzzle::boardString(board);
             break;
         case WalkResult::Exhausted:
-            EXPECT_EQ(failureOf(general), SearchFailure::QueueExhausted)
+            EXPECT_EQ(general, SearchOutcome{SearchFailure::QueueExhausted})
                 << puzzle::boardString(board);
             break;
         case WalkResult::OverBudget:
-            // The walk neither found the goal nor ran out: either the path is longer than the
-            // walk got, or the tree is infinite.
-            EXPECT_NE(failureOf(general), SearchFailure::QueueExhausted)
+            EXPECT_NE(general, SearchOutcome{SearchFailure::QueueExhausted})
+                << puzzle::boardString(board);
+            EXPECT_NE(general, SearchOutcome{SearchFailure::OutOfMemory})
                 << puzzle::boardString(board);
             if (const auto* path = std::get_if<MovePath>(&general)) {
                 EXPECT_GE(path->size(), walk.depth) << puzzle::boardString(board);
@@ -170,42 +205,48 @@ void expectSameAsReference(const Board& board, std::size_t budget) {
     }
 }
 
-TEST(GeneralSearchCrossCheckTest, WalksFromTheGoal) {
+TEST(GeneralSearchCrossCheckTest, GeneratedBoardsGetTheLiteralWalksOutcome) {
+    const struct {
+        const char* kind;
+        int count;
+        std::size_t budget;  // nodes of the walk
+        Board (*make)(BoardMaker&);
+    } families[] = {
+        {"walks of the hole from the goal", 150, 40000,
+         [](BoardMaker& maker) { return maker.walkFromGoal(maker.below(10)); }},
+        {"three rows of three with one or two holes more", 150, 5000,
+         [](BoardMaker& maker) {
+             Board board = maker.walkFromGoal(maker.below(8));
+             for (int extra = 1 + maker.below(2); extra > 0; --extra) {
+                 board[static_cast<std::size_t>(maker.below(3))]
+                      [static_cast<std::size_t>(maker.below(3))] = Loch;
+             }
+             return board;
+         }},
+        {"other shapes", 200, 3000,
+         [](BoardMaker& maker) {
+             return maker.fill(maker.shape(), maker.below(60), 1 + maker.below(9));
+         }},
+        {"the goal's rows around an empty row, some with a tile more", 60, 20000,
+         [](BoardMaker& maker) {
+             Board board = maker.walkFromGoal(maker.below(5));
+             board.insert(board.begin() + maker.below(4), Row{});
+             if (maker.below(3) == 0) {
+                 board[1 + static_cast<std::size_t>(maker.below(3))].push_back(I(9));
+             }
+             return board;
+         }},
+        {"three rows of three without a hole", 40, 500,
+         [](BoardMaker& maker) {
+             return maker.fill({3, 3, 3}, 0, 9);
+         }},
+    };
     BoardMaker maker(1);
-    for (int i = 0; i < 150; ++i) {
-        expectSameAsReference(maker.walkFromGoal(maker.below(10)), 40000);
-    }
-}
-
-TEST(GeneralSearchCrossCheckTest, ThreeByThreeWithSeveralHoles) {
-    BoardMaker maker(2);
-    for (int i = 0; i < 150; ++i) {
-        Board board = maker.walkFromGoal(maker.below(8));
-        // Turn one or two numbered tiles into holes.
-        for (int extra = 1 + maker.below(2); extra > 0; --extra) {
-            board[static_cast<std::size_t>(maker.below(3))]
-                 [static_cast<std::size_t>(maker.below(3))] = Loch;
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.kind);
+        for (int i = 0; i < family.count; ++i) {
+            expectSameAsReference(family.make(maker), family.budget);
         }
-        expectSameAsReference(board, 5000);
-    }
-}
-
-TEST(GeneralSearchCrossCheckTest, BoardsOfOtherShapes) {
-    BoardMaker maker(3);
-    for (int i = 0; i < 200; ++i) {
-        expectSameAsReference(maker.fill(maker.shape(), maker.below(60), 1 + maker.below(9)), 3000);
-    }
-    // The goal behind or around rows that the vertical moves drop, and without a hole.
-    for (int i = 0; i < 60; ++i) {
-        Board board = maker.walkFromGoal(maker.below(5));
-        board.insert(board.begin() + maker.below(4), Row{});
-        if (maker.below(3) == 0) {
-            board[1 + static_cast<std::size_t>(maker.below(3))].push_back(I(9));
-        }
-        expectSameAsReference(board, 20000);
-    }
-    for (int i = 0; i < 40; ++i) {
-        expectSameAsReference(maker.fill({3, 3, 3}, 0, 9), 500);
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <optional>
+
+#include "puzzle/row_shift.hpp"
 
 #include "tests/support.hpp"
 
@@ -38,8 +42,9 @@ TEST(RowShiftTest, FollowsTheClausesInOrder) {
         const auto expect = [&](const std::optional<Row>& expected) {
             return expected && expected->empty() ? std::optional<Row>(c.row) : expected;
         };
-        EXPECT_EQ(shiftHoleRight(c.row), expect(c.right)) << "right " << rowString(c.row);
-        EXPECT_EQ(shiftHoleLeft(c.row), expect(c.left)) << "left " << rowString(c.row);
+        EXPECT_EQ(shiftHoleRight(c.row), expect(c.right))
+            << "right " << testing::PrintToString(c.row);
+        EXPECT_EQ(shiftHoleLeft(c.row), expect(c.left)) << "left " << testing::PrintToString(c.row);
     }
 }
 
@@ -131,14 +136,13 @@ TEST(HoleMoveTest, WholeBoards) {
     }
 }
 
-TEST(HoleMoveTest, AllMovesAreTriedInTheOrderLURD) {
-    ASSERT_EQ(allMoves.size(), 4U);
+TEST(HoleMoveTest, MovesAreTriedInTheOrderLURDAndEachIsTheMoveOfItsDirection) {
+    EXPECT_EQ(moveOrder, (std::array{Direction::L, Direction::U, Direction::R, Direction::D}));
     const Board centre{{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(8), I(5)}};
-    const Direction expected[] = {Direction::L, Direction::U, Direction::R, Direction::D};
-    for (std::size_t i = 0; i < allMoves.size(); ++i) {
-        const std::optional<MoveResult> result = allMoves[i](centre);
+    for (std::size_t i = 0; i < moveOrder.size(); ++i) {
+        const std::optional<MoveResult> result = moveOf(moveOrder[i])(centre);
         ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(result->direction, expected[i]);
+        EXPECT_EQ(result->direction, moveOrder[i]);
     }
 }
 

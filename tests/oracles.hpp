@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "puzzle/moves.hpp"
-#include "solver/game_tree.hpp"
+#include "solver/definition/game_tree.hpp"
+#include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
-#include "solver/search_queue.hpp"
 #include "tests/support.hpp"
 
 namespace solver {
@@ -95,8 +95,7 @@ struct WalkResult {
     enum Kind { Found, Exhausted, OverBudget } kind;
     MovePath path;
     std::size_t examined = 0;
-    std::size_t left = 0;
-    std::size_t depth = 0;  // of the last node examined
+    std::size_t depth = 0;  // of the node the walk stopped at, over its budget
 };
 
 inline WalkResult referenceWalk(const puzzle::Board& board, std::size_t budget) {
@@ -106,17 +105,17 @@ inline WalkResult referenceWalk(const puzzle::Board& board, std::size_t budget) 
     for (;;) {
         auto popped = popQueue(std::move(queue));
         if (!popped) {
-            return {WalkResult::Exhausted, {}, examined, 0};
+            return {WalkResult::Exhausted, {}, examined};
         }
         SearchItem item = std::move(popped->first);
         queue = std::move(popped->second);
         if (examined == budget) {
-            return {WalkResult::OverBudget, {}, examined, 0, item.steps.path().size()};
+            return {WalkResult::OverBudget, {}, examined, item.steps.path().size()};
         }
         ++examined;
         Examined node = examine(item.node);
         if (std::holds_alternative<Done>(node)) {
-            return {WalkResult::Found, item.steps.path(), examined, queue.size()};
+            return {WalkResult::Found, item.steps.path(), examined};
         }
         children.clear();
         for (auto& [direction, child] : std::get<N>(node).children) {

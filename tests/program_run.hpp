@@ -4,13 +4,14 @@
 // process, and collects its standard output, standard error and how it ended.
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,13 @@ enum class Output {
     Closed,
     // A pipe whose reading end is closed before the program starts.
     BrokenPipe,
+    // A regular file that the program may make at most `fileSizeLimit` bytes long
+    // (RLIMIT_FSIZE), with SIGXFSZ ignored, so that a write beyond the limit writes what fits
+    // and the next one fails with EFBIG. The outcome's `out` is what the file holds.
+    LimitedFile,
 };
+
+inline constexpr rlim_t fileSizeLimit = 10;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool addressSanitizer = true;
@@ -111,9 +118,48 @@ inline std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
+// Makes the standard streams, signals and limits of the child, then starts the program in
+// it. Between fork and exec only async-signal-safe calls are made; everything else is
+// prepared before the fork.
+[[noreturn]] inline void startProgram(Output output, int out, int err, char** argv, char** envp) {
+    switch (output) {
+        case Output::Pipe:
+        case Output::BrokenPipe:
+        case Output::LimitedFile:
+            ::dup2(out, STDOUT_FILENO);
+            break;
+        case Output::Full: {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, STDOUT_FILENO);
+            ::close(full);
+            break;
+        }
+        case Output::Closed:
+            ::close(STDOUT_FILENO);
+            break;
+    }
+    ::dup2(err, STDERR_FILENO);
+    // The interrupt and broken-pipe signals have their default actions and nothing is
+    // blocked, whatever the tests' own settings are.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGPIPE, &action, nullptr);
+    if (output == Output::LimitedFile) {
+        action.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &action, nullptr);
+        const struct rlimit limit { fileSizeLimit, fileSizeLimit };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(SOLVE_PATH, argv, envp);
+    ::_exit(127);
+}
+
 // Runs solve with the given argument vector, no first element at all when `name` is absent,
-// and the given library preloaded. The interrupt and broken-pipe signals have their default
-// actions in the program, whatever the tests' own are.
+// and the given library preloaded.
 inline Outcome run(const std::optional<std::string>& name,
                    const std::vector<std::string>& arguments, Output output = Output::Pipe,
                    const char* preload = nullptr) {
@@ -122,37 +168,15 @@ inline Outcome run(const std::optional<std::string>& name,
     // Only the ends given to the program as its standard output and error reach it.
     EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    switch (output) {
-        case Output::Pipe:
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
-        case Output::Full:
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-            break;
-        case Output::Closed:
-            posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-            break;
-        case Output::BrokenPipe:
-            ::close(out[0]);
-            out[0] = -1;
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
+    if (output == Output::BrokenPipe) {
+        ::close(out[0]);
+        out[0] = -1;
     }
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::FILE* const file = output == Output::LimitedFile ? std::tmpfile() : nullptr;
+    if (output == Output::LimitedFile) {
+        EXPECT_NE(file, nullptr);
+    }
+    const int childOut = file != nullptr ? ::fileno(file) : out[1];
 
     std::vector<std::string> strings;
     if (name) {
@@ -163,12 +187,11 @@ inline Outcome run(const std::optional<std::string>& name,
     std::vector<std::string> variables = environment(preload);
     std::vector<char*> envp = pointers(variables);
 
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, SOLVE_PATH, &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    EXPECT_EQ(spawned, 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        startProgram(output, childOut, err[1], argv.data(), envp.data());
+    }
+    EXPECT_GT(pid, 0);
     ::close(out[1]);
     ::close(err[1]);
     Outcome result;
@@ -179,6 +202,11 @@ inline Outcome run(const std::optional<std::string>& name,
     result.err = readAll(err[0]);
     ::close(err[0]);
     wait(pid, result);
+    if (file != nullptr) {
+        ::lseek(childOut, 0, SEEK_SET);
+        result.out = readAll(childOut);
+        std::fclose(file);
+    }
     return result;
 }
 

@@ -1,4 +1,4 @@
-#include "solver/reach_graph.hpp"
+#include "solver/definition/reach_graph.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(ReachGraphTest, TellsWhetherTheBoardsLeadBackToThemselves) {
     for (const GraphCase& c : cases) {
         ReachGraph graph;
         for (std::uint32_t i = 0; i < c.boards; ++i) {
-            EXPECT_EQ(graph.addBoard(), i);
+            EXPECT_EQ(graph.addNode(), i);
         }
         for (const auto& [from, to] : c.edges) {
             graph.addEdge(from, to);
@@ -42,9 +42,9 @@ TEST(ReachGraphTest, TellsWhetherTheBoardsLeadBackToThemselves) {
 TEST(ReachGraphTest, ALongChainHasNoCycleUntilItsEndLeadsBack) {
     constexpr std::uint32_t length = 200000;
     ReachGraph graph;
-    graph.addBoard();
+    graph.addNode();
     for (std::uint32_t i = 1; i < length; ++i) {
-        graph.addEdge(i - 1, graph.addBoard());
+        graph.addEdge(i - 1, graph.addNode());
     }
     EXPECT_FALSE(graph.hasCycle());
     graph.addEdge(length - 1, length / 2);

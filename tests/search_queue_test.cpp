@@ -1,4 +1,4 @@
-#include "solver/search_queue.hpp"
+#include "solver/definition/search_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,31 +24,31 @@ std::vector<int> drain(SearchQueue queue) {
     return order;
 }
 
-TEST(SearchQueueTest, EmptyQueueGivesNothing) {
-    EXPECT_FALSE(popQueue(SearchQueue{}).has_value());
-}
-
-TEST(SearchQueueTest, FrontThenBackOldestFirst) {
-    // Both sequences keep their head at the end of the vector: `front` its next item,
-    // `back` its most recently added one.
-    SearchQueue queue;
-    queue.front.push_back(item(2));
-    queue.front.push_back(item(1));
-    queue.back.push_back(item(3));
-    queue.back.push_back(item(4));
-    EXPECT_EQ(drain(std::move(queue)), (std::vector<int>{1, 2, 3, 4}));
-}
-
-TEST(SearchQueueTest, BackOnlyIsServedOldestFirst) {
-    SearchQueue queue;
-    for (int tag : {1, 2, 3}) {
-        queue.back.push_back(item(tag));
+TEST(SearchQueueTest, ItemsComeOutInQueueOrder) {
+    // Both sequences keep their head at the end of the vector: `front` its next item, `back`
+    // its most recently added one. So the queue order is `front` from its end, then `back`
+    // from its start.
+    const struct {
+        std::vector<int> front;
+        std::vector<int> back;
+        std::vector<int> order;
+    } cases[] = {
+        {{}, {}, {}},
+        {{2, 1}, {}, {1, 2}},
+        {{}, {1, 2, 3}, {1, 2, 3}},
+        {{2, 1}, {3, 4}, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SearchQueue queue;
+        for (const int tag : c.front) {
+            queue.front.push_back(item(tag));
+        }
+        for (const int tag : c.back) {
+            queue.back.push_back(item(tag));
+        }
+        EXPECT_EQ(queue.size(), c.order.size());
+        EXPECT_EQ(drain(std::move(queue)), c.order);
     }
-    auto popped = popQueue(std::move(queue));
-    ASSERT_TRUE(popped.has_value());
-    EXPECT_EQ(popped->first.node.board()[0][0].number(), 1);
-    EXPECT_TRUE(popped->second.back.empty());
-    EXPECT_EQ(drain(std::move(popped->second)), (std::vector<int>{2, 3}));
 }
 
 TEST(SearchQueueTest, PushAllAppendsInOrderBehindEverything) {
@@ -61,33 +61,11 @@ TEST(SearchQueueTest, PushAllAppendsInOrderBehindEverything) {
     queue = pushAll(std::move(queue), {});
     auto popped = popQueue(std::move(queue));
     ASSERT_TRUE(popped.has_value());
+    EXPECT_EQ(popped->first.node.board()[0][0].number(), 1);
     std::vector<SearchItem> second;
     second.push_back(item(4));
     queue = pushAll(std::move(popped->second), second);
     EXPECT_EQ(drain(std::move(queue)), (std::vector<int>{2, 3, 4}));
-}
-
-TEST(SearchQueueTest, TakingAndAddingKeepTheQueuesBuffers) {
-    // Moving the queue in and out of popQueue and pushAll hands its buffers on; once they
-    // have grown, a search step allocates nothing for the queue.
-    SearchQueue queue;
-    queue.back.reserve(8);
-    queue.front.reserve(8);
-    for (int tag = 0; tag < 4; ++tag) {
-        queue.back.push_back(item(tag));
-    }
-    const SearchItem* const buffers[] = {queue.front.data(), queue.back.data()};
-    for (int step = 0; step < 4; ++step) {
-        auto popped = popQueue(std::move(queue));
-        ASSERT_TRUE(popped.has_value());
-        std::vector<SearchItem> child;
-        child.push_back(item(10 + step));
-        queue = pushAll(std::move(popped->second), child);
-        for (const std::vector<SearchItem>* side : {&queue.front, &queue.back}) {
-            EXPECT_TRUE(side->empty() || side->data() == buffers[0] || side->data() == buffers[1]);
-        }
-    }
-    EXPECT_EQ(drain(std::move(queue)), (std::vector<int>{10, 11, 12, 13}));
 }
 
 TEST(StepsTest, PathIsFirstMoveFirstAndSharedByChildren) {

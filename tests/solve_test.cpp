@@ -122,6 +122,8 @@ std::string writeError(int error) {
 }
 
 const std::string oneMove = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
+// Its result line is 64 bytes, far more than fit under the file size limit.
+const std::string thirtyOneMoves = "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]";
 
 struct Unwritable {
     const char* what;
@@ -134,6 +136,8 @@ TEST(SolveTest, AResultLineThatCannotBeWrittenIsAFailure) {
     const Unwritable cases[] = {
         {"a full disk", Output::Full, oneMove, writeError(ENOSPC)},
         {"standard output closed", Output::Closed, oneMove, writeError(EBADF)},
+        // The first write puts 10 bytes in the file; the one that would write the rest fails.
+        {"a file size limit", Output::LimitedFile, thirtyOneMoves, writeError(EFBIG)},
         // A failure report does not depend on standard output.
         {"a failure with a full disk", Output::Full, "[[", noParse},
         {"a failure with standard output closed", Output::Closed, "[[", noParse},
@@ -142,6 +146,9 @@ TEST(SolveTest, AResultLineThatCannotBeWrittenIsAFailure) {
         const Outcome result = run("solve", {c.argument}, c.output);
         EXPECT_EQ(result.err, c.err) << c.what;
         EXPECT_EQ(result.status, 1) << c.what;
+        if (c.output == Output::LimitedFile) {
+            EXPECT_EQ(result.out, "[L,U,R,U,R") << c.what;
+        }
     }
 }
 

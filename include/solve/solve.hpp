@@ -75,16 +75,18 @@ enum class Failure : std::uint8_t {
 template <typename T>
 class Result {
   public:
-    Result(T value) : held_(std::move(value)) {}        // NOLINT(google-explicit-constructor)
-    Result(Failure failure) : held_(failure) {}         // NOLINT(google-explicit-constructor)
+    Result(T value) : held_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    Result(Failure failure) : held_(failure) {}   // NOLINT(google-explicit-constructor)
 
     bool ok() const noexcept { return held_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
 
-    // The value; only when `ok()`.
+    // The value; only when `ok()`. A temporary result gives its value up by moving it, so
+    // that `for (auto& x : call().value())` holds the value itself, not a reference into
+    // the temporary.
     const T& value() const& { return std::get<0>(held_); }
     T& value() & { return std::get<0>(held_); }
-    T&& value() && { return std::get<0>(std::move(held_)); }
+    T value() && { return std::get<0>(std::move(held_)); }
 
     // The failure; only when not `ok()`.
     Failure failure() const { return std::get<1>(held_); }
@@ -96,7 +98,7 @@ class Result {
 };
 
 // The goal: the numbers 1 to 8 in reading order and the hole in the bottom-right cell.
-SOLVE_API Board goalBoard();
+SOLVE_API Result<Board> goalBoard() noexcept;
 
 // Reads a board from its text exactly as `solve` reads its argument, one character per byte,
 // whatever the bytes: the board, or `Failure::UnreadableBoard`.

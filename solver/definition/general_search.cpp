@@ -1,12 +1,12 @@
-#include "solver/general_search.hpp"
+#include "solver/definition/general_search.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 
-#include "solver/reach_graph.hpp"
+#include "solver/definition/reach_graph.hpp"
+#include "solver/hash.hpp"
 
 namespace solver {
 
@@ -14,29 +14,30 @@ namespace {
 
 struct BoardHash {
     std::size_t operator()(const puzzle::Board& board) const {
-        std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ board.size();
+        std::uint64_t h = hash::start(board.size());
         for (const puzzle::Row& row : board) {
-            hash = (hash ^ (0x100000000ULL | row.size())) * 0x100000001B3ULL;
+            h = hash::mix(h, 0x100000000ULL | row.size());
             for (const puzzle::Tile tile : row) {
-                const std::uint64_t cell =
-                    tile.isLoch() ? 0x1ULL << 40 : static_cast<std::uint32_t>(tile.number());
-                hash = (hash ^ cell) * 0x100000001B3ULL;
+                h = hash::mix(
+                    h, tile.isLoch() ? 0x1ULL << 40 : static_cast<std::uint32_t>(tile.number()));
             }
         }
-        return static_cast<std::size_t>(hash ^ (hash >> 29));
+        return static_cast<std::size_t>(hash::finish(h));
     }
 };
 
-// The heap bytes of one allocation: the allocator's header, rounded up to its granule.
-constexpr std::size_t heapBytes(std::size_t bytes) {
-    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
-}
+// A board met by the search: the number of its node, and whether it is met for the first
+// time.
+struct Meeting {
+    std::uint32_t node;
+    bool isNew;
+};
 
-// The bytes that a board occupies, allocations included.
+// The bytes that a board occupies: the board itself and each of its arrays by its capacity.
 std::size_t boardBytes(const puzzle::Board& board) {
-    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.size() * sizeof(puzzle::Row));
+    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.capacity() * sizeof(puzzle::Row));
     for (const puzzle::Row& row : board) {
-        bytes += heapBytes(row.size() * sizeof(puzzle::Tile));
+        bytes += heapBytes(row.capacity() * sizeof(puzzle::Tile));
     }
     return bytes;
 }
@@ -44,27 +45,26 @@ std::size_t boardBytes(const puzzle::Board& board) {
 }  // namespace
 
 SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
-    // Every board queued so far, with its index in the graph of reached boards.
+    // Every board queued so far, with the number of its node in the graph of reached boards.
     std::unordered_map<puzzle::Board, std::uint32_t, BoardHash> queued;
     ReachGraph graph;
     std::size_t held = 0;
 
-    // The index of a board and whether it is met for the first time; nothing once the
-    // boards held pass the bound. A board met for the first time is held twice: by the
-    // queue and by `queued`.
-    const auto meet =
-        [&](const puzzle::Board& board) -> std::optional<std::pair<std::uint32_t, bool>> {
+    // The meeting with a board; nothing once the boards held pass the bound. A board met for the
+    // first time is held twice: by the queue and by `queued`, whose copy has no more capacity than
+    // the board it copies.
+    const auto meet = [&](const puzzle::Board& board) -> std::optional<Meeting> {
         const auto found = queued.find(board);
         if (found != queued.end()) {
-            return std::make_pair(found->second, false);
+            return Meeting{found->second, false};
         }
         held += 2 * boardBytes(board);
         if (held > memoryBound || graph.size() >= UINT32_MAX) {
             return std::nullopt;
         }
-        const std::uint32_t index = graph.addBoard();
-        queued.emplace(board, index);
-        return std::make_pair(index, true);
+        const std::uint32_t node = graph.addNode();
+        queued.emplace(board, node);
+        return Meeting{node, true};
     };
 
     for (const auto* items : {&queue.front, &queue.back}) {
@@ -89,8 +89,8 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
             if (!met) {
                 return SearchFailure::OutOfMemory;
             }
-            graph.addEdge(index, met->first);
-            if (met->second) {
+            graph.addEdge(index, met->node);
+            if (met->isNew) {
                 fresh.push_back(SearchItem{std::move(child), item.steps.push(direction)});
             }
         }

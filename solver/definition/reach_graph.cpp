@@ -1,11 +1,11 @@
-#include "solver/reach_graph.hpp"
+#include "solver/definition/reach_graph.hpp"
 
 namespace solver {
 
 bool ReachGraph::hasCycle() const {
-    // Kahn's algorithm: repeatedly remove boards that no remaining edge enters. Boards left
+    // Kahn's algorithm: repeatedly remove nodes that no remaining edge enters. Nodes left
     // over lie on or behind a cycle.
-    const std::size_t count = boards_;
+    const std::size_t count = nodes_;
     std::vector<std::uint32_t> start(count + 1, 0);
     std::vector<std::uint32_t> incoming(count, 0);
     for (const auto& [from, to] : edges_) {
@@ -28,10 +28,10 @@ bool ReachGraph::hasCycle() const {
     }
     std::size_t removed = 0;
     while (!ready.empty()) {
-        const std::uint32_t board = ready.back();
+        const std::uint32_t node = ready.back();
         ready.pop_back();
         ++removed;
-        for (std::uint32_t e = start[board]; e < start[board + 1]; ++e) {
+        for (std::uint32_t e = start[node]; e < start[node + 1]; ++e) {
             if (--incoming[targets[e]] == 0) {
                 ready.push_back(targets[e]);
             }

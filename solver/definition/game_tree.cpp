@@ -1,4 +1,4 @@
-#include "solver/game_tree.hpp"
+#include "solver/definition/game_tree.hpp"
 
 #include "puzzle/moves.hpp"
 

@@ -1,4 +1,4 @@
-#include "solver/search_queue.hpp"
+#include "solver/definition/search_queue.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "puzzle/direction.hpp"
-#include "solver/game_tree.hpp"
+#include "solver/definition/game_tree.hpp"
 #include "solver/outcome.hpp"
 
 namespace solver {

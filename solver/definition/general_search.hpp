@@ -2,13 +2,11 @@
 
 #include <cstddef>
 
+#include "solver/definition/search_queue.hpp"
+#include "solver/memory_bound.hpp"
 #include "solver/outcome.hpp"
-#include "solver/search_queue.hpp"
 
 namespace solver {
-
-// The bound on the bytes of boards that one search may hold.
-inline constexpr std::size_t searchMemoryBound = std::size_t{1} << 30;
 
 // The breadth-first search over the game tree exactly as it is defined, on `Board` values:
 // nodes are taken from the queue in order, examined when taken, and the path of the first
@@ -16,10 +14,10 @@ inline constexpr std::size_t searchMemoryBound = std::size_t{1} << 30;
 // the boards met before are reached again by no shorter and no earlier move sequence, so
 // skipping them keeps every result. When the queue runs empty, the graph of reached boards
 // tells a finite game tree (the exhausted queue) from an infinite one without a goal (no
-// solution). `memoryBound` bounds the bytes of boards held.
+// solution). `memoryBound` bounds the bytes of the boards held, counted by `heapBytes`.
 //
 // This is the plain form of the search that every faster path is checked against; the
-// program runs it only for queues of more than one item.
+// program runs it only for a queue that does not hold exactly one item.
 SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound = searchMemoryBound);
 
 }  // namespace solver

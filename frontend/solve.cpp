@@ -1,0 +1,202 @@
+// The library's public calls, on the program's own reader, solver and texts. Each call turns
+// the internal values into the public ones at its edge and catches a failed allocation, so
+// that no exception leaves the library.
+
+#include "solve/solve.hpp"
+
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "frontend/board_reader.hpp"
+#include "frontend/board_writer.hpp"
+#include "frontend/result_output.hpp"
+#include "puzzle/moves.hpp"
+#include "solver/fold_solution.hpp"
+
+namespace solve {
+
+namespace {
+
+// The public and the internal directions share their names and declaration order.
+static_assert(static_cast<int>(Direction::L) == static_cast<int>(puzzle::Direction::L) &&
+              static_cast<int>(Direction::R) == static_cast<int>(puzzle::Direction::R) &&
+              static_cast<int>(Direction::U) == static_cast<int>(puzzle::Direction::U) &&
+              static_cast<int>(Direction::D) == static_cast<int>(puzzle::Direction::D));
+
+constexpr puzzle::Direction internalOf(Direction direction) {
+    return static_cast<puzzle::Direction>(direction);
+}
+
+constexpr Direction publicOf(puzzle::Direction direction) {
+    return static_cast<Direction>(direction);
+}
+
+puzzle::Board internalOf(const Board& board) {
+    puzzle::Board internal;
+    internal.reserve(board.size());
+    for (const Row& row : board) {
+        puzzle::Row& tiles = internal.emplace_back();
+        tiles.reserve(row.size());
+        for (const Tile tile : row) {
+            tiles.push_back(tile.hole ? puzzle::Loch : puzzle::I(tile.number));
+        }
+    }
+    return internal;
+}
+
+Board publicOf(const puzzle::Board& board) {
+    Board result;
+    result.reserve(board.size());
+    for (const puzzle::Row& row : board) {
+        Row& tiles = result.emplace_back();
+        tiles.reserve(row.size());
+        for (const puzzle::Tile tile : row) {
+            tiles.push_back(tile.isLoch() ? Loch : I(tile.number()));
+        }
+    }
+    return result;
+}
+
+Result<Path> publicOf(solver::SearchOutcome&& outcome) {
+    if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
+        switch (*failure) {
+            case solver::SearchFailure::QueueExhausted:
+                return Failure::QueueExhausted;
+            case solver::SearchFailure::NoSolution:
+                return Failure::NoSolution;
+            case solver::SearchFailure::OutOfMemory:
+                return Failure::OutOfMemory;
+        }
+    }
+    const solver::MovePath& moves = std::get<solver::MovePath>(outcome);
+    Path path;
+    path.reserve(moves.size());
+    for (const puzzle::Direction direction : moves) {
+        path.push_back(publicOf(direction));
+    }
+    return path;
+}
+
+// The outcome of the search from the root of the board's game tree, unfoldSpiel's node with
+// no steps, exactly as `solve` runs it.
+Result<Path> answer(puzzle::Board board) {
+    return publicOf(solver::foldSolution(solver::initialQueue(std::move(board))));
+}
+
+// Runs a call, giving the out-of-memory failure where an allocation fails in it.
+template <typename Call>
+auto guarded(Call call) noexcept -> decltype(call()) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return Failure::OutOfMemory;
+    } catch (const std::length_error&) {
+        // A size past what a container can hold: memory by another name.
+        return Failure::OutOfMemory;
+    }
+}
+
+std::optional<puzzle::MoveResult> moveOf(const puzzle::Board& board, Direction direction) {
+    switch (direction) {
+        case Direction::L:
+            return puzzle::moveL(board);
+        case Direction::R:
+            return puzzle::moveR(board);
+        case Direction::U:
+            return puzzle::moveU(board);
+        case Direction::D:
+            return puzzle::moveD(board);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<Board> goalBoard() noexcept {
+    return guarded([]() -> Result<Board> { return publicOf(puzzle::goalBoard); });
+}
+
+Result<Board> readBoard(std::string_view text) noexcept {
+    return guarded([&]() -> Result<Board> {
+        const std::optional<puzzle::Board> board = frontend::readBoard(text);
+        if (!board) {
+            return Failure::UnreadableBoard;
+        }
+        return publicOf(*board);
+    });
+}
+
+Result<Path> solveBoard(const Board& board) noexcept {
+    return guarded([&] { return answer(internalOf(board)); });
+}
+
+Result<Path> solveText(std::string_view text) noexcept {
+    return guarded([&]() -> Result<Path> {
+        std::optional<puzzle::Board> board = frontend::readBoard(text);
+        if (!board) {
+            return Failure::UnreadableBoard;
+        }
+        return answer(std::move(*board));
+    });
+}
+
+Result<std::string> pathLine(const Path& path) noexcept {
+    return guarded([&]() -> Result<std::string> {
+        solver::MovePath moves;
+        moves.reserve(path.size());
+        for (const Direction direction : path) {
+            moves.push_back(internalOf(direction));
+        }
+        return frontend::resultLine(moves);
+    });
+}
+
+std::string_view directionName(Direction direction) noexcept {
+    return puzzle::directionName(internalOf(direction));
+}
+
+std::string_view failureText(Failure failure) noexcept {
+    switch (failure) {
+        case Failure::UnreadableBoard:
+            return frontend::unreadableBoardText;
+        case Failure::QueueExhausted:
+            return solver::failureText(solver::SearchFailure::QueueExhausted);
+        case Failure::NoSolution:
+            return solver::failureText(solver::SearchFailure::NoSolution);
+        case Failure::OutOfMemory:
+            return solver::failureText(solver::SearchFailure::OutOfMemory);
+        case Failure::RefusedMove:
+            return "refused move: the board does not admit a move of the path";
+    }
+    return "";
+}
+
+Result<std::string> boardText(const Board& board) noexcept {
+    return guarded(
+        [&]() -> Result<std::string> { return frontend::writeBoard(internalOf(board)); });
+}
+
+Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noexcept {
+    return guarded([&]() -> Result<std::vector<Board>> {
+        std::vector<Board> boards;
+        boards.reserve(path.size());
+        puzzle::Board current = internalOf(board);
+        for (const Direction direction : path) {
+            std::optional<puzzle::MoveResult> moved = moveOf(current, direction);
+            if (!moved) {
+                return Failure::RefusedMove;
+            }
+            current = std::move(moved->board);
+            boards.push_back(publicOf(current));
+        }
+        return boards;
+    });
+}
+
+std::string_view version() noexcept {
+    return SOLVE_VERSION;
+}
+
+}  // namespace solve

@@ -6,7 +6,7 @@
 
 namespace solver::arrangement {
 
-std::optional<Cells> cellsOf(const puzzle::Board& board) {
+std::optional<Reaching> cellsOf(const puzzle::Board& board) {
     Cells cells{};
     unsigned seen = 0;  // bit v: the value v is placed
     std::size_t rows = 0;
@@ -32,7 +32,7 @@ std::optional<Cells> cellsOf(const puzzle::Board& board) {
         return std::nullopt;
     }
     assert(seen == 0x1FFU);
-    return cells;
+    return Reaching{cells, board.size() == 3 ? Rows::Alone : Rows::AmongEmptyRows};
 }
 
 std::size_t holeOf(const Cells& cells) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,41 +21,51 @@ inline constexpr std::uint32_t count = 362880;
 // The goal board's arrangement.
 inline constexpr Cells goal{1, 2, 3, 4, 5, 6, 7, 8, 0};
 
-// The arrangement of a board whose non-empty rows are three rows of three that hold the hole
-// and the tiles 1 to 8 once each; nothing for any other board. Only such boards can reach
-// the goal: moves only rearrange tiles, so the tiles must be the goal's; and since every
-// vertical move leaves the non-empty rows sorted longest first, never to change shape
-// again, while horizontal moves keep every row's length, the goal's shape can only come
-// from non-empty rows that are three of three. Empty rows stay until the first vertical
-// move drops them.
-std::optional<Cells> cellsOf(const puzzle::Board& board);
+// Where the three rows of a board that can reach the goal stand: alone, or among empty rows,
+// which stay until the first vertical move drops them (fold_solution.hpp, claim 1).
+enum class Rows : std::uint8_t { Alone, AmongEmptyRows };
+
+// A board that can reach the goal, as its arrangement and where its rows stand.
+struct Reaching {
+    Cells cells;
+    Rows rows;
+
+    friend bool operator==(const Reaching&, const Reaching&) = default;
+};
+
+// The board as an arrangement when its non-empty rows are three rows of three that hold the
+// hole and the tiles 1 to 8 once each, the only boards that can reach the goal
+// (fold_solution.hpp, claim 1); nothing for any other board.
+std::optional<Reaching> cellsOf(const puzzle::Board& board);
 
 // The cell that holds the hole.
 std::size_t holeOf(const Cells& cells);
 
-// The ordinary sliding move: the hole swaps with its neighbour in the direction; nothing at
-// the edge of the board. On three rows of three with one hole this is exactly the board
-// move of that direction.
+// The sliding move: the hole swaps with its neighbour in the direction; nothing at the edge
+// of the board. On three rows of three with one hole this is the board move of that
+// direction (fold_solution.hpp, claim 1).
 std::optional<Cells> slide(const Cells& cells, puzzle::Direction direction);
 
-// The place of the arrangement in the lexicographic order of all arrangements.
+// The factorials that weigh the digits of a rank: (8 - i)! for cell i.
+inline constexpr std::array<std::uint32_t, 9> rankWeight{40320, 5040, 720, 120, 24, 6, 2, 1, 1};
+
+// The place of the arrangement in the lexicographic order of all arrangements: the sum, over
+// the cells, of the number of smaller values in the cells after it, times its weight.
 constexpr std::uint32_t rank(const Cells& cells) {
-    constexpr std::array<std::uint32_t, 9> factorial{40320, 5040, 720, 120, 24, 6, 2, 1, 1};
-    unsigned unused = 0x1FFU;  // bit v: the value v is not placed yet
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const unsigned value = cells[i];
-        // The values smaller than this one that come later.
-        rank +=
-            static_cast<std::uint32_t>(std::popcount(unused & ((1U << value) - 1U))) * factorial[i];
-        unused &= ~(1U << value);
+        std::uint32_t smallerLater = 0;
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            smallerLater += cells[j] < cells[i] ? 1 : 0;
+        }
+        rank += smallerLater * rankWeight[i];
     }
     return rank;
 }
 
 // The distance table holds, for every rank, the arrangement's distance to the goal
-// modulo 3, or `unreachable`, in two bits: four ranks a byte, the lowest rank in the
-// lowest bits.
+// modulo 3 (fold_solution.hpp, claim 4), or `unreachable`, in two bits: four ranks a byte,
+// the lowest rank in the lowest bits.
 inline constexpr std::uint8_t unreachable = 3;
 inline constexpr std::size_t tableBytes = count / 4;
 

@@ -14,21 +14,13 @@ namespace solver {
 
 namespace {
 
-// The outcome for the board of a queue's only item, decided by the rules before any search:
-//
-// 1. A board that can reach the goal's shape and tiles (three rows of three holding the hole
-//    and 1 to 8, perhaps among empty rows; see `arrangement::cellsOf`) is answered from the
-//    distance table, which holds the exact distance of every arrangement modulo 3, so the
-//    walk over it gives the first shortest path, or tells that there is none.
-// 2. Any other board never reaches the goal. With at most one hole its game tree is
-//    infinite: L or R always gives a board (the only row that can refuse one of them holds
-//    the hole at that end, and then the other one succeeds), and from it the opposite move
-//    leads straight back, or the move gave back the board itself. So it has no solution.
-// 3. The rest, boards with two holes or more, may have a finite tree: the search over
-//    compact boards tells which.
+// The outcome for the board of a queue's only item: from the distance table when the board
+// can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any other board
+// with at most one hole (claim 2); else what the search over compact boards finds (claim 3).
 SearchOutcome decide(const puzzle::Board& board) {
-    if (const std::optional<arrangement::Cells> cells = arrangement::cellsOf(board)) {
-        return solveByTable(*cells, !puzzle::isThreeByThree(board));
+    if (const std::optional<arrangement::Reaching> reaching = arrangement::cellsOf(board)) {
+        return reaching->rows == arrangement::Rows::Alone ? solveAlone(reaching->cells)
+                                                          : solveAmongEmptyRows(reaching->cells);
     }
     if (puzzle::holeCount(board) <= 1) {
         return SearchFailure::NoSolution;

@@ -1,5 +1,6 @@
 // Writes the distance table as a C++ source file: a breadth-first pass from the goal board
-// with the board moves themselves, recording each arrangement's distance modulo 3.
+// with the board moves themselves, recording each arrangement's distance modulo 3
+// (fold_solution.hpp, claim 4).
 //
 // Usage: make_distance_table OUTPUT.cpp
 
@@ -15,13 +16,15 @@ namespace {
 
 using solver::arrangement::Cells;
 
+// Three rows of three with one hole stay so under every move (fold_solution.hpp, claim 1).
 Cells cellsOrDie(const puzzle::Board& board) {
-    const std::optional<Cells> cells = solver::arrangement::cellsOf(board);
-    if (!cells) {
+    const std::optional<solver::arrangement::Reaching> reaching =
+        solver::arrangement::cellsOf(board);
+    if (!reaching) {
         std::fputs("make_distance_table: a move left the arrangements\n", stderr);
         std::exit(1);
     }
-    return *cells;
+    return reaching->cells;
 }
 
 }  // namespace

@@ -4,154 +4,227 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 
-#include "puzzle/moves.hpp"
 #include "solver/distance_table.hpp"
+#include "solver/ranked_arrangement.hpp"
 
 namespace solver {
 
 namespace {
 
 using arrangement::Cells;
+using arrangement::Ranked;
 using puzzle::Direction;
-
-std::uint8_t distanceOf(const Cells& cells) {
-    return arrangement::tableEntry(arrangement::distanceTable.data(), arrangement::rank(cells));
-}
 
 // No arrangement is farther from the goal than this.
 constexpr std::size_t longestPath = 31;
 
-// Walks from a solvable arrangement to the goal, taking at each step the first move in the
-// order L, U, R, D that comes one step closer; appends the moves to `path` when it is given.
-// Gives the number of moves, the arrangement's distance to the goal.
-//
-// Neighbouring arrangements lie exactly one move apart in distance: by no more, since one is
-// a move from the other, and not equally far, since every move changes the parity of the
-// hole's row plus column and with it the parity of the distance. So modulo 3 the closer
-// neighbours are those at the distance minus one, and the first of them begins the first
-// shortest path.
-std::size_t walk(Cells current, MovePath* path) {
-    std::uint8_t distance = distanceOf(current);
-    assert(distance != arrangement::unreachable);
-    std::size_t steps = 0;
-    while (current != arrangement::goal && steps < longestPath) {
-        const auto closer = static_cast<std::uint8_t>((distance + 2) % 3);
-        std::optional<Cells> next;
-        for (const Direction direction : puzzle::moveDirections) {
-            next = arrangement::slide(current, direction);
-            if (next && distanceOf(*next) == closer) {
-                if (path != nullptr) {
-                    path->push_back(direction);
-                }
-                break;
-            }
-            next.reset();
-        }
-        assert(next && "a solvable arrangement has a closer neighbour");
-        if (!next) {
-            break;
-        }
-        current = *next;
-        distance = closer;
-        ++steps;
+constexpr std::uint32_t goalRank = arrangement::rank(arrangement::goal);
+
+std::uint8_t residueOf(std::uint32_t rank) {
+    return arrangement::tableEntry(arrangement::distanceTable.data(), rank);
+}
+
+// Stops the program, in every build, when the distance table contradicts claim 4 of
+// fold_solution.hpp: a walk that went on would give a wrong path.
+[[noreturn]] void stopAtABadTable() {
+    assert(!"the distance table contradicts itself");
+    std::abort();
+}
+
+// The walk from a solvable arrangement to the goal, one slide at a time, each the first in
+// the order L, U, R, D that comes one step closer (fold_solution.hpp, claim 4).
+class Walk {
+  public:
+    explicit Walk(const Ranked& start) : at_(start), residue_(residueOf(start.rank())) {
+        assert(residue_ != arrangement::unreachable);
     }
-    assert(current == arrangement::goal && "no arrangement is more than 31 moves away");
-    return steps;
+
+    bool atGoal() const { return at_.rank() == goalRank; }
+
+    // Makes the next slide and gives its direction; the walk must not be at the goal.
+    Direction next() {
+        if (++steps_ > longestPath) {
+            stopAtABadTable();
+        }
+        const auto closer = static_cast<std::uint8_t>(residue_ == 0 ? 2 : residue_ - 1);
+        residue_ = closer;
+        if (tries(Direction::L) && residueOf(at_.rankAfter<Direction::L>()) == closer) {
+            return take<Direction::L>();
+        }
+        if (tries(Direction::U) && residueOf(at_.rankAfter<Direction::U>()) == closer) {
+            return take<Direction::U>();
+        }
+        if (tries(Direction::R) && residueOf(at_.rankAfter<Direction::R>()) == closer) {
+            return take<Direction::R>();
+        }
+        if (tries(Direction::D) && residueOf(at_.rankAfter<Direction::D>()) == closer) {
+            return take<Direction::D>();
+        }
+        stopAtABadTable();
+    }
+
+  private:
+    static constexpr unsigned bit(Direction direction) {
+        return 1U << static_cast<unsigned>(direction);
+    }
+
+    // Whether the hole can slide in the direction and does not undo the last slide, which
+    // would lead one step farther.
+    bool tries(Direction direction) const {
+        return at_.canSlide(direction) && (undoing_ & bit(direction)) == 0;
+    }
+
+    template <Direction direction>
+    Direction take() {
+        at_ = at_.slid<direction>();
+        constexpr Direction back = direction == Direction::L   ? Direction::R
+                                   : direction == Direction::R ? Direction::L
+                                   : direction == Direction::U ? Direction::D
+                                                               : Direction::U;
+        undoing_ = bit(back);
+        return direction;
+    }
+
+  public:
+    std::size_t steps() const { return steps_; }
+
+  private:
+    Ranked at_;
+    std::uint8_t residue_;
+    std::size_t steps_ = 0;
+    // The bit of the direction that undoes the last slide.
+    unsigned undoing_ = 0;
+};
+
+// The distance to the goal of a solvable arrangement.
+std::size_t distanceToGoal(const Ranked& start) {
+    Walk walk(start);
+    while (!walk.atGoal()) {
+        walk.next();
+    }
+    return walk.steps();
+}
+
+// Appends the first shortest path from a solvable arrangement to the goal.
+void appendPathToGoal(const Ranked& start, MovePath& path) {
+    for (Walk walk(start); !walk.atGoal();) {
+        path.push_back(walk.next());
+    }
 }
 
 // The exact distance of a neighbour of an arrangement whose distance is known: one more or
-// one less, which the table tells apart (see `walk`).
-std::size_t neighbourDistance(std::size_t known, const Cells& neighbour) {
-    return distanceOf(neighbour) == (known + 1) % 3 ? known + 1 : known - 1;
+// one less, which the table tells apart (fold_solution.hpp, claim 4).
+std::size_t neighbourDistance(std::size_t known, const Ranked& neighbour) {
+    return residueOf(neighbour.rank()) == (known + 1) % 3 ? known + 1 : known - 1;
 }
 
-// The first shortest path of three rows among empty rows, which must hold a vertical move.
-// Before it, only horizontal moves are made, and they only slide the hole along its row; so
-// the path slides the hole to some column of its row, moves it up or down, and then follows
-// the arrangement's own first shortest path. The distances below compare every such choice;
-// the walk takes, at each step, the first move in the order L, U, R, D that keeps to a
-// shortest one.
-MovePath walkAmongEmptyRows(const Cells& start) {
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max() / 2;
-    const std::size_t column = arrangement::holeOf(start) % 3;
+constexpr std::size_t none = std::numeric_limits<std::size_t>::max() / 2;
 
+// The ways of a path from three rows among empty rows. Before its first vertical move it
+// makes only horizontal ones, which slide the hole along its row; so it slides the hole to
+// some column of its row, moves it up or down, and then follows the arrangement's own first
+// shortest path.
+struct RowChoices {
     // The arrangement with the hole slid to each column of its row.
-    std::array<Cells, 3> along{};
-    along[column] = start;
+    std::array<Ranked, 3> along;
+    // From each column, the distance to the goal through U, and through D; `none` where the
+    // hole cannot make that move.
+    std::array<std::array<std::size_t, 2>, 3> through;
+};
+
+constexpr std::array<Direction, 2> vertical{Direction::U, Direction::D};
+
+RowChoices rowChoices(const Ranked& start) {
+    const std::size_t column = start.hole() % 3;
+    std::array<Ranked, 3> along{start, start, start};
     for (std::size_t c = column; c > 0; --c) {
-        along[c - 1] = *arrangement::slide(along[c], Direction::L);
+        along[c - 1] = along[c].slid(Direction::L);
     }
     for (std::size_t c = column; c < 2; ++c) {
-        along[c + 1] = *arrangement::slide(along[c], Direction::R);
+        along[c + 1] = along[c].slid(Direction::R);
     }
-    // The exact distance of each of them, from one walk and then neighbour by neighbour.
+    // The exact distances along the row, from one walk and then neighbour by neighbour.
     std::array<std::size_t, 3> distance{};
-    distance[column] = walk(start, nullptr);
+    distance[column] = distanceToGoal(start);
     for (std::size_t c = column; c > 0; --c) {
         distance[c - 1] = neighbourDistance(distance[c], along[c - 1]);
     }
     for (std::size_t c = column; c < 2; ++c) {
         distance[c + 1] = neighbourDistance(distance[c], along[c + 1]);
     }
-    // From each column: the distance to the goal through moving up or down first.
-    std::array<std::array<std::size_t, 2>, 3> through{};
-    constexpr std::array<Direction, 2> vertical{Direction::U, Direction::D};
+    RowChoices choices{along, {}};
     for (std::size_t c = 0; c < 3; ++c) {
         for (std::size_t v = 0; v < 2; ++v) {
-            const std::optional<Cells> moved = arrangement::slide(along[c], vertical[v]);
-            through[c][v] = moved ? 1 + neighbourDistance(distance[c], *moved) : none;
+            choices.through[c][v] =
+                along[c].canSlide(vertical[v])
+                    ? 1 + neighbourDistance(distance[c], along[c].slid(vertical[v]))
+                    : none;
         }
     }
-    // From each column: the distance to the goal with the empty rows still there.
-    std::array<std::size_t, 3> before{};
+    return choices;
+}
+
+// From each column of the hole's row, the distance to the goal with the empty rows still
+// there: the fewest slides along the row and then through U or D.
+std::array<std::size_t, 3> distancesBeforeTheDrop(const RowChoices& choices) {
+    std::array<std::size_t, 3> before{none, none, none};
     for (std::size_t c = 0; c < 3; ++c) {
-        before[c] = none;
         for (std::size_t to = 0; to < 3; ++to) {
             const std::size_t slides = c > to ? c - to : to - c;
-            for (std::size_t v = 0; v < 2; ++v) {
-                before[c] = std::min(before[c], slides + through[to][v]);
+            for (const std::size_t through : choices.through[to]) {
+                before[c] = std::min(before[c], slides + through);
             }
         }
     }
+    return before;
+}
 
+}  // namespace
+
+SearchOutcome solveAlone(const Cells& start) {
+    const Ranked ranked(start);
+    if (residueOf(ranked.rank()) == arrangement::unreachable) {
+        return SearchFailure::NoSolution;
+    }
     MovePath path;
-    std::size_t c = column;
+    path.reserve(longestPath);
+    appendPathToGoal(ranked, path);
+    return path;
+}
+
+// At each step, the first move in the order L, U, R, D that keeps to a shortest path.
+SearchOutcome solveAmongEmptyRows(const Cells& start) {
+    const Ranked ranked(start);
+    if (residueOf(ranked.rank()) == arrangement::unreachable) {
+        return SearchFailure::NoSolution;
+    }
+    const RowChoices choices = rowChoices(ranked);
+    const std::array<std::size_t, 3> before = distancesBeforeTheDrop(choices);
+    std::size_t c = ranked.hole() % 3;
+    MovePath path;
+    path.reserve(before[c]);
     for (;;) {
         const std::size_t distance = before[c];
-        assert(distance < none);
         if (c > 0 && before[c - 1] + 1 == distance) {
             path.push_back(Direction::L);
             --c;
-        } else if (through[c][0] == distance) {
+        } else if (choices.through[c][0] == distance) {
             path.push_back(Direction::U);
-            walk(*arrangement::slide(along[c], Direction::U), &path);
+            appendPathToGoal(choices.along[c].slid(Direction::U), path);
             return path;
         } else if (c < 2 && before[c + 1] + 1 == distance) {
             path.push_back(Direction::R);
             ++c;
         } else {
-            assert(through[c][1] == distance);
+            assert(choices.through[c][1] == distance);
             path.push_back(Direction::D);
-            walk(*arrangement::slide(along[c], Direction::D), &path);
+            appendPathToGoal(choices.along[c].slid(Direction::D), path);
             return path;
         }
     }
-}
-
-}  // namespace
-
-SearchOutcome solveByTable(const Cells& start, bool amongEmptyRows) {
-    if (distanceOf(start) == arrangement::unreachable) {
-        return SearchFailure::NoSolution;
-    }
-    if (amongEmptyRows) {
-        return walkAmongEmptyRows(start);
-    }
-    MovePath path;
-    walk(start, &path);
-    return path;
 }
 
 }  // namespace solver

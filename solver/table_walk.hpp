@@ -5,14 +5,17 @@
 
 namespace solver {
 
-// The answer for a board that can reach the goal's shape and tiles (see `arrangement::cellsOf`),
-// from the distance table: the first, in the order L, U, R, D, of its shortest paths to the
-// goal, as the breadth-first search finds it; or no solution when its arrangement cannot be
-// sorted, since its single hole can always move back and the game tree is infinite.
-//
-// `amongEmptyRows` tells that the board's three rows stand among empty rows. Such a board
-// moves like its arrangement, but it is not the goal before a vertical move has dropped the
-// empty rows: its answer is the first shortest path that holds a vertical move.
-SearchOutcome solveByTable(const arrangement::Cells& start, bool amongEmptyRows);
+// The answers for boards that can reach the goal (fold_solution.hpp, claim 1), from the
+// distance table. An arrangement the table does not reach has no solution, since its one hole
+// never runs out of moves (claim 2).
+
+// Three rows of three alone: the first, in the order L, U, R, D, of the shortest paths to the
+// goal (claim 4).
+SearchOutcome solveAlone(const arrangement::Cells& start);
+
+// Three rows of three among empty rows: the first, in the order L, U, R, D, of the shortest
+// paths to the goal that hold a vertical move, since the board is not the goal before one
+// drops the empty rows (claim 1).
+SearchOutcome solveAmongEmptyRows(const arrangement::Cells& start);
 
 }  // namespace solver

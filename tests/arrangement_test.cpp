@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "solver/ranked_arrangement.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
 
@@ -41,7 +42,8 @@ TEST(ArrangementTest, SlidingMatchesTheBoardMoves) {
             const std::optional<Cells> moved = slide(cells, puzzle::moveDirections[m]);
             ASSERT_EQ(moved.has_value(), expected.has_value()) << puzzle::boardString(board);
             if (moved) {
-                EXPECT_EQ(cellsOf(expected->board), moved) << puzzle::boardString(board);
+                EXPECT_EQ(cellsOf(expected->board), (Reaching{*moved, Rows::Alone}))
+                    << puzzle::boardString(board);
             }
         }
         ++checked;
@@ -49,18 +51,48 @@ TEST(ArrangementTest, SlidingMatchesTheBoardMoves) {
     EXPECT_GT(checked, 3000U);
 }
 
+TEST(ArrangementTest, RankedArrangementsSlideAndRankAsThePlainOnes) {
+    Cells cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    do {
+        const Ranked ranked(cells);
+        ASSERT_EQ(ranked.rank(), rank(cells));
+        ASSERT_EQ(ranked.hole(), holeOf(cells));
+        for (const puzzle::Direction direction : puzzle::moveDirections) {
+            const std::optional<Cells> moved = slide(cells, direction);
+            ASSERT_EQ(ranked.canSlide(direction), moved.has_value());
+            if (moved) {
+                const Ranked slid = ranked.slid(direction);
+                ASSERT_EQ(slid.cells(), *moved);
+                ASSERT_EQ(slid.rank(), rank(*moved));
+                ASSERT_EQ(slid.hole(), holeOf(*moved));
+                // The digits carried on must serve the next slide as well.
+                for (const puzzle::Direction then : puzzle::moveDirections) {
+                    if (slid.canSlide(then)) {
+                        ASSERT_EQ(slid.slid(then).rank(), rank(*slide(*moved, then)));
+                    }
+                }
+            }
+        }
+    } while (std::next_permutation(cells.begin(), cells.end()));
+}
+
 TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
     const Board goal = puzzle::goalBoard;
-    const Board reach[] = {
-        goal,
-        {{}, goal[0], goal[1], goal[2]},
-        {goal[0], {}, {}, goal[1], goal[2], {}},
-        {{I(8), I(7), I(6)}, {I(5), I(4), I(3)}, {I(2), I(1), Loch}},
+    const struct {
+        Board board;
+        Rows rows;
+    } reach[] = {
+        {goal, Rows::Alone},
+        {{{}, goal[0], goal[1], goal[2]}, Rows::AmongEmptyRows},
+        {{goal[0], {}, {}, goal[1], goal[2], {}}, Rows::AmongEmptyRows},
+        {{{I(8), I(7), I(6)}, {I(5), I(4), I(3)}, {I(2), I(1), Loch}}, Rows::Alone},
     };
-    for (const Board& board : reach) {
-        EXPECT_TRUE(cellsOf(board).has_value()) << puzzle::boardString(board);
+    for (const auto& [board, rows] : reach) {
+        const std::optional<Reaching> reaching = cellsOf(board);
+        ASSERT_TRUE(reaching.has_value()) << puzzle::boardString(board);
+        EXPECT_EQ(reaching->rows, rows) << puzzle::boardString(board);
     }
-    EXPECT_EQ(cellsOf(reach[1]), (Cells{1, 2, 3, 4, 5, 6, 7, 8, 0}));
+    EXPECT_EQ(cellsOf(reach[1].board), (Reaching{arrangement::goal, Rows::AmongEmptyRows}));
     const Board never[] = {
         {},
         {{}},
@@ -72,6 +104,8 @@ TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
         {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(9), Loch}},
         {{I(1), I(1), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
         {{I(0), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
+        // The tile I 0 is no hole.
+        {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(0)}},
         {{I(-1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}},
         {{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(9)}},
         {{I(1), I(2), I(3)}, {I(4), Loch, I(6)}, {I(7), I(8), Loch}},
@@ -80,17 +114,6 @@ TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
     for (const Board& board : never) {
         EXPECT_FALSE(cellsOf(board).has_value()) << puzzle::boardString(board);
     }
-}
-
-TEST(ArrangementTest, TableEntriesPackFourToAByte) {
-    std::vector<std::uint8_t> table(3, 0xFF);
-    setTableEntry(table.data(), 5, 2);
-    setTableEntry(table.data(), 4, 0);
-    EXPECT_EQ(tableEntry(table.data(), 4), 0);
-    EXPECT_EQ(tableEntry(table.data(), 5), 2);
-    EXPECT_EQ(tableEntry(table.data(), 6), unreachable);
-    EXPECT_EQ(table[0], 0xFF);
-    EXPECT_EQ(table[1], 0xF8);
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 #include <variant>
 
 #include "solver/definition/general_search.hpp"
@@ -38,97 +44,174 @@ void expectSameAsPlainSearch(const Board& board, Comparison& count,
         << puzzle::boardString(board);
 }
 
-TEST(FoldSolutionTest, BoardsOfEveryShapeGetThePlainSearchsAnswer) {
-    BoardMaker maker(21);
-    Comparison count;
-    for (int i = 0; i < 3000; ++i) {
-        // 0 to 6 rows of 0 to 6 tiles, holes from none to most cells, numbers repeated,
-        // negative or not.
-        const Board board =
-            maker.fill(maker.shape(6, 6), maker.below(70), 1 + maker.below(9), -maker.below(3));
-        expectSameAsPlainSearch(board, count);
+// A family of generated boards, each compared with the plain search under the bound.
+struct Family {
+    const char* name;
+    unsigned seed;
+    int boards;
+    std::size_t bound;
+    // The plain search may run out of memory on at most one board in this many compared; 0
+    // for none.
+    int skippedAtMost;
+    Board (*make)(BoardMaker& maker, int index);
+};
+
+// The rows of the goal walked away from it, with the empty rows in between.
+Board withEmptyRows(Board board, BoardMaker& maker) {
+    for (int rows = 1 + maker.below(3); rows > 0; --rows) {
+        board.insert(board.begin() + maker.below(static_cast<int>(board.size()) + 1), Row{});
     }
-    // Long rows, and many rows of one tile.
-    for (int i = 0; i < 200; ++i) {
-        std::vector<std::size_t> shape = maker.shape(3, 3);
-        shape.insert(shape.begin() + maker.below(static_cast<int>(shape.size()) + 1),
-                     static_cast<std::size_t>(10 + maker.below(30)));
-        expectSameAsPlainSearch(maker.fill(shape, maker.below(50), 4), count);
-        std::vector<std::size_t> tall = maker.shape(3, 4);
-        tall.insert(tall.end(), static_cast<std::size_t>(5 + maker.below(30)), 1);
-        expectSameAsPlainSearch(maker.fill(tall, maker.below(50), 4), count);
-    }
-    EXPECT_GT(count.compared, 20 * count.skipped);
+    return board;
 }
 
-TEST(FoldSolutionTest, ThreeRowsOfThreeWithHolesAndRepeatedNumbers) {
-    BoardMaker maker(22);
+// A board of one hole and many distinct numbers reaches up to 181,440 boards, which makes the
+// plain search slow; this bound leaves those out.
+constexpr std::size_t smallBound = std::size_t{4} << 20;
+
+// The two boards that need 31 moves, and two listed ties.
+const Board farBoards[] = {
+    {{I(8), I(6), I(7)}, {I(2), I(5), I(4)}, {I(3), Loch, I(1)}},
+    {{I(6), I(4), I(7)}, {I(8), I(5), Loch}, {I(3), I(2), I(1)}},
+    {{I(1), I(2), I(3)}, {I(4), Loch, I(8)}, {I(7), I(6), I(5)}},
+    {{I(1), I(2), I(3)}, {I(8), I(7), I(5)}, {Loch, I(4), I(6)}},
+};
+
+const Family families[] = {
+    // 0 to 6 rows of 0 to 6 tiles, holes from none to most cells, numbers repeated, negative
+    // or not.
+    {"every_shape", 21, 3000, referenceBound, 20,
+     [](BoardMaker& maker, int) {
+         return maker.fill(maker.shape(6, 6), maker.below(70), 1 + maker.below(9), -maker.below(3));
+     }},
+    {"a_long_row", 24, 200, referenceBound, 20,
+     [](BoardMaker& maker, int) {
+         std::vector<std::size_t> shape = maker.shape(3, 3);
+         shape.insert(shape.begin() + maker.below(static_cast<int>(shape.size()) + 1),
+                      static_cast<std::size_t>(10 + maker.below(30)));
+         return maker.fill(shape, maker.below(50), 4);
+     }},
+    {"many_rows_of_one_tile", 25, 200, referenceBound, 20,
+     [](BoardMaker& maker, int) {
+         std::vector<std::size_t> shape = maker.shape(3, 4);
+         shape.insert(shape.end(), static_cast<std::size_t>(5 + maker.below(30)), 1);
+         return maker.fill(shape, maker.below(50), 4);
+     }},
+    {"three_rows_of_three_with_holes_and_repeats", 22, 1500, smallBound, 10,
+     [](BoardMaker& maker, int) {
+         return maker.fill({3, 3, 3}, maker.below(100), 1 + maker.below(9));
+     }},
+    // Each hole count from two to nine, forty boards each.
+    {"the_goals_tiles_with_more_holes", 26, 320, smallBound, 10,
+     [](BoardMaker& maker, int index) {
+         Board board = maker.walkFromGoal(maker.below(20));
+         for (int made = 1; made < 2 + index / 40;) {
+             puzzle::Tile& tile = board[static_cast<std::size_t>(maker.below(3))]
+                                       [static_cast<std::size_t>(maker.below(3))];
+             if (!tile.isLoch()) {
+                 tile = Loch;
+                 ++made;
+             }
+         }
+         return board;
+     }},
+    {"the_goals_rows_among_empty_rows", 23, 400, referenceBound, 0,
+     [](BoardMaker& maker, int) {
+         return withEmptyRows(maker.walkFromGoal(maker.below(14)), maker);
+     }},
+    // With an empty row before, between or after their rows: the first shortest path with a
+    // vertical move. The plain search takes a while for these.
+    {"far_boards_among_empty_rows", 27, 4, searchMemoryBound, 0,
+     [](BoardMaker&, int index) {
+         Board board = farBoards[index];
+         board.insert(board.begin() + index, Row{});
+         return board;
+     }},
+    {"full_boards", 9, 4, searchMemoryBound, 0,
+     [](BoardMaker& maker, int) {
+         Arrangement cells{1, 2, 3, 4, 5, 6, 7, 8, 0};
+         for (std::size_t i = cells.size() - 1; i > 0; --i) {
+             std::swap(cells[i],
+                       cells[static_cast<std::size_t>(maker.below(static_cast<int>(i) + 1))]);
+         }
+         return boardOf(cells);
+     }},
+};
+
+class FoldSolutionFamilyTest : public testing::TestWithParam<Family> {};
+
+TEST_P(FoldSolutionFamilyTest, GetsThePlainSearchsAnswer) {
+    const Family& family = GetParam();
+    BoardMaker maker(family.seed);
     Comparison count;
-    // A board of one hole and many distinct numbers reaches up to 181,440 boards, which makes
-    // the plain search slow; the small bound leaves those out.
-    constexpr std::size_t smallBound = std::size_t{4} << 20;
-    for (int i = 0; i < 1500; ++i) {
-        expectSameAsPlainSearch(maker.fill({3, 3, 3}, maker.below(100), 1 + maker.below(9)), count,
-                                smallBound);
+    for (int i = 0; i < family.boards; ++i) {
+        expectSameAsPlainSearch(family.make(maker, i), count, family.bound);
     }
-    // Each hole count from two to nine, on the goal's tiles.
-    for (int holes = 2; holes <= 9; ++holes) {
-        for (int i = 0; i < 40; ++i) {
-            Board board = maker.walkFromGoal(maker.below(20));
-            for (int made = 1; made < holes;) {
-                puzzle::Tile& tile = board[static_cast<std::size_t>(maker.below(3))]
-                                          [static_cast<std::size_t>(maker.below(3))];
-                if (!tile.isLoch()) {
-                    tile = Loch;
-                    ++made;
-                }
-            }
-            expectSameAsPlainSearch(board, count, smallBound);
+    if (family.skippedAtMost == 0) {
+        EXPECT_EQ(count.skipped, 0);
+    } else {
+        EXPECT_GT(count.compared, family.skippedAtMost * count.skipped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FoldSolutionFamilyTest, testing::ValuesIn(families),
+                         [](const testing::TestParamInfo<Family>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(FoldSolutionTest, ATileNumberedZeroIsNoHole) {
+    // Without a hole the moves never run out, and the tiles are not the goal's.
+    const Board noHole{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(0)}};
+    EXPECT_EQ(foldSolution(initialQueue(noHole)), SearchOutcome{SearchFailure::NoSolution});
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizerReservesMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool sanitizerReservesMemory = true;
+#else
+constexpr bool sanitizerReservesMemory = false;
+#endif
+#else
+constexpr bool sanitizerReservesMemory = false;
+#endif
+
+// The bytes of address space the process holds now.
+std::size_t addressSpace() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(FoldSolutionTest, AFailedAllocationIsOutOfMemory) {
+    if (sanitizerReservesMemory) {
+        GTEST_SKIP() << "the sanitizer's reserved address space leaves no limit to set";
+    }
+    // In a child process: 300,000 rows of [I 1,Loch,I 2], every cell of which a move can
+    // change, so that the search over compact boards holds arrays of megabytes; only 8 MiB of
+    // address space is left beyond the board. The exit status tells the outcome.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SearchQueue queue = initialQueue(Board(300'000, Row{I(1), Loch, I(2)}));
+        const std::size_t bytes = addressSpace() + (std::size_t{8} << 20);
+        const rlimit limit{bytes, bytes};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(3);
+        }
+        try {
+            const SearchOutcome outcome = foldSolution(std::move(queue));
+            _exit(outcome == SearchOutcome{SearchFailure::OutOfMemory} ? 0 : 1);
+        } catch (...) {
+            _exit(2);
         }
     }
-    EXPECT_GT(count.compared, 10 * count.skipped);
-}
-
-TEST(FoldSolutionTest, TheGoalsRowsAmongEmptyRows) {
-    BoardMaker maker(23);
-    Comparison count;
-    for (int i = 0; i < 400; ++i) {
-        Board board = maker.walkFromGoal(maker.below(14));
-        for (int rows = 1 + maker.below(3); rows > 0; --rows) {
-            board.insert(board.begin() + maker.below(static_cast<int>(board.size()) + 1), Row{});
-        }
-        expectSameAsPlainSearch(board, count);
-    }
-    EXPECT_EQ(count.skipped, 0);
-}
-
-TEST(FoldSolutionTest, FarBoardsAmongEmptyRowsTakeTheFirstShortestPathWithAVerticalMove) {
-    // Both boards that need 31 moves, and the two listed ties, with empty rows before,
-    // between and after their rows: the plain search takes a while for these.
-    const Board boards[] = {
-        {{I(8), I(6), I(7)}, {I(2), I(5), I(4)}, {I(3), Loch, I(1)}},
-        {{I(6), I(4), I(7)}, {I(8), I(5), Loch}, {I(3), I(2), I(1)}},
-        {{I(1), I(2), I(3)}, {I(4), Loch, I(8)}, {I(7), I(6), I(5)}},
-        {{I(1), I(2), I(3)}, {I(8), I(7), I(5)}, {Loch, I(4), I(6)}},
-    };
-    Comparison count;
-    for (std::size_t b = 0; b < std::size(boards); ++b) {
-        Board board = boards[b];
-        board.insert(board.begin() + static_cast<std::ptrdiff_t>(b % 4), Row{});
-        expectSameAsPlainSearch(board, count, searchMemoryBound);
-    }
-    EXPECT_EQ(count.skipped, 0);
-}
-
-TEST(FoldSolutionTest, FullBoardsAgreeWithThePlainSearch) {
-    std::mt19937 random(9);
-    std::array<int, 9> cells{1, 2, 3, 4, 5, 6, 7, 8, 0};
-    Comparison count;
-    for (int i = 0; i < 4; ++i) {
-        std::shuffle(cells.begin(), cells.end(), random);
-        expectSameAsPlainSearch(boardOf(cells), count, searchMemoryBound);
-    }
-    EXPECT_EQ(count.skipped, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another outcome; 2: an exception; 3: no limit set";
 }
 
 TEST(FoldSolutionTest, QueuesOfSeveralItemsAreServedInOrder) {

@@ -98,20 +98,6 @@ auto guarded(Call call) noexcept -> decltype(call()) {
     }
 }
 
-std::optional<puzzle::MoveResult> moveOf(const puzzle::Board& board, Direction direction) {
-    switch (direction) {
-        case Direction::L:
-            return puzzle::moveL(board);
-        case Direction::R:
-            return puzzle::moveR(board);
-        case Direction::U:
-            return puzzle::moveU(board);
-        case Direction::D:
-            return puzzle::moveD(board);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 Result<Board> goalBoard() noexcept {
@@ -184,7 +170,8 @@ Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noe
         boards.reserve(path.size());
         puzzle::Board current = internalOf(board);
         for (const Direction direction : path) {
-            std::optional<puzzle::MoveResult> moved = moveOf(current, direction);
+            std::optional<puzzle::MoveResult> moved =
+                puzzle::moveOf(internalOf(direction))(current);
             if (!moved) {
                 return Failure::RefusedMove;
             }

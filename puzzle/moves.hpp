@@ -45,15 +45,4 @@ constexpr HoleMove moveOf(Direction direction) {
     return moveD;
 }
 
-// The same order under its earlier names: `moveDirections` is `moveOrder`, and `allMoves[i]`
-// is `moveOf(moveOrder[i])`, so the two agree index by index by construction.
-inline constexpr const std::array<Direction, 4>& moveDirections = moveOrder;
-inline constexpr std::array<HoleMove, 4> allMoves = [] {
-    std::array<HoleMove, 4> moves{};
-    for (std::size_t i = 0; i < moveOrder.size(); ++i) {
-        moves[i] = moveOf(moveOrder[i]);
-    }
-    return moves;
-}();
-
 }  // namespace puzzle

@@ -20,7 +20,7 @@ SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound)
         if (frame.bytes() + met.bytes() + moved.bytes() > memoryBound) {
             return SearchFailure::OutOfMemory;
         }
-        for (const puzzle::Direction direction : puzzle::moveDirections) {
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
             // Looked up afresh for every move: an insertion may move the boards of the set.
             const compact::LiveView current = met.board(next);
             if (!frame.move(current, direction, moved)) {

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     for (unsigned distance = 1; !frontier.empty(); ++distance) {
         std::vector<puzzle::Board> next;
         for (const puzzle::Board& board : frontier) {
-            for (const puzzle::HoleMove move : puzzle::allMoves) {
-                std::optional<puzzle::MoveResult> moved = move(board);
+            for (const puzzle::Direction direction : puzzle::moveOrder) {
+                std::optional<puzzle::MoveResult> moved = puzzle::moveOf(direction)(board);
                 if (!moved) {
                     continue;
                 }

@@ -37,9 +37,9 @@ TEST(ArrangementTest, SlidingMatchesTheBoardMoves) {
         solver::Arrangement wide{};
         std::copy(cells.begin(), cells.end(), wide.begin());
         const Board board = solver::boardOf(wide);
-        for (std::size_t m = 0; m < puzzle::allMoves.size(); ++m) {
-            const std::optional<puzzle::MoveResult> expected = puzzle::allMoves[m](board);
-            const std::optional<Cells> moved = slide(cells, puzzle::moveDirections[m]);
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
+            const std::optional<puzzle::MoveResult> expected = puzzle::moveOf(direction)(board);
+            const std::optional<Cells> moved = slide(cells, direction);
             ASSERT_EQ(moved.has_value(), expected.has_value()) << puzzle::boardString(board);
             if (moved) {
                 EXPECT_EQ(cellsOf(expected->board), (Reaching{*moved, Rows::Alone}))
@@ -57,7 +57,7 @@ TEST(ArrangementTest, RankedArrangementsSlideAndRankAsThePlainOnes) {
         const Ranked ranked(cells);
         ASSERT_EQ(ranked.rank(), rank(cells));
         ASSERT_EQ(ranked.hole(), holeOf(cells));
-        for (const puzzle::Direction direction : puzzle::moveDirections) {
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
             const std::optional<Cells> moved = slide(cells, direction);
             ASSERT_EQ(ranked.canSlide(direction), moved.has_value());
             if (moved) {
@@ -66,7 +66,7 @@ TEST(ArrangementTest, RankedArrangementsSlideAndRankAsThePlainOnes) {
                 ASSERT_EQ(slid.rank(), rank(*moved));
                 ASSERT_EQ(slid.hole(), holeOf(*moved));
                 // The digits carried on must serve the next slide as well.
-                for (const puzzle::Direction then : puzzle::moveDirections) {
+                for (const puzzle::Direction then : puzzle::moveOrder) {
                     if (slid.canSlide(then)) {
                         ASSERT_EQ(slid.slid(then).rank(), rank(*slide(*moved, then)));
                     }

@@ -33,12 +33,13 @@ void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) 
     LiveBoard moved;
     for (int step = 0; step < steps; ++step) {
         std::vector<LiveBoard> next;
-        for (std::size_t m = 0; m < puzzle::allMoves.size(); ++m) {
-            const std::optional<puzzle::MoveResult> expected = puzzle::allMoves[m](wholes.back());
-            const bool succeeded = frame.move(met.back().view(), puzzle::moveDirections[m], moved);
-            const std::string context =
-                std::string(puzzle::directionName(puzzle::moveDirections[m])) + " " +
-                puzzle::boardString(wholes.back()) + " from " + puzzle::boardString(root);
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
+            const std::optional<puzzle::MoveResult> expected =
+                puzzle::moveOf(direction)(wholes.back());
+            const bool succeeded = frame.move(met.back().view(), direction, moved);
+            const std::string context = std::string(puzzle::directionName(direction)) + " " +
+                                        puzzle::boardString(wholes.back()) + " from " +
+                                        puzzle::boardString(root);
             ASSERT_EQ(succeeded, expected.has_value()) << context;
             if (succeeded) {
                 ASSERT_EQ(frame.wholeBoard(root, moved.view()), expected->board) << context;

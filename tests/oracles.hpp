@@ -133,8 +133,8 @@ class BoardMaker {
         puzzle::Board board = puzzle::goalBoard;
         for (int i = 0; i < moves; ++i) {
             std::vector<puzzle::Board> next;
-            for (const puzzle::HoleMove move : puzzle::allMoves) {
-                if (auto result = move(board)) {
+            for (const puzzle::Direction direction : puzzle::moveOrder) {
+                if (auto result = puzzle::moveOf(direction)(board)) {
                     next.push_back(std::move(result->board));
                 }
             }

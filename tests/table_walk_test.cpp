@@ -51,12 +51,12 @@ void expectFirstShortest(State state, const MovePath& path, Next next, Distance 
     ASSERT_EQ(path.size(), distance(state)) << board;
     for (const Direction taken : path) {
         const std::size_t closer = distance(state) - 1;
-        const auto first = std::find_if(puzzle::moveDirections.begin(),
-                                        puzzle::moveDirections.end(), [&](Direction d) {
-                                            const std::optional<State> moved = next(state, d);
-                                            return moved && distance(*moved) == closer;
-                                        });
-        ASSERT_NE(first, puzzle::moveDirections.end()) << board;
+        const auto first =
+            std::find_if(puzzle::moveOrder.begin(), puzzle::moveOrder.end(), [&](Direction d) {
+                const std::optional<State> moved = next(state, d);
+                return moved && distance(*moved) == closer;
+            });
+        ASSERT_NE(first, puzzle::moveOrder.end()) << board;
         ASSERT_EQ(*first, taken) << board << " " << pathString(path);
         state = *next(state, taken);
     }
@@ -123,7 +123,7 @@ std::map<Arrangement, std::size_t> distancesAmongEmptyRows() {
     for (bool changed = true; changed;) {
         changed = false;
         for (auto& [cells, distance] : before) {
-            for (const Direction direction : puzzle::moveDirections) {
+            for (const Direction direction : puzzle::moveOrder) {
                 const std::optional<Arrangement> moved = slid(cells, direction);
                 if (!moved) {
                     continue;

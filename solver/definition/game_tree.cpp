@@ -13,8 +13,8 @@ Examined examine(const GameTree& node) {
         return Done{};
     }
     N expanded;
-    for (const puzzle::HoleMove move : puzzle::allMoves) {
-        if (std::optional<puzzle::MoveResult> result = move(node.board())) {
+    for (const puzzle::Direction direction : puzzle::moveOrder) {
+        if (std::optional<puzzle::MoveResult> result = puzzle::moveOf(direction)(node.board())) {
             expanded.children.emplace_back(result->direction, GameTree(std::move(result->board)));
         }
     }

@@ -38,7 +38,7 @@ using Examined = std::variant<Done, N>;
 GameTree unfoldSpiel(puzzle::Board board);
 
 // Works out a node: `Done` when its board is the goal, else `N` with a child for every move
-// of `allMoves` that is not refused.
+// of `moveOrder` that is not refused.
 Examined examine(const GameTree& node);
 
 }  // namespace solver

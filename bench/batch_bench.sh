@@ -6,19 +6,19 @@
 # resident memory (GNU time's %M) on that file and on a file of about 1 GiB made of it, with
 # the rate on each.
 #
-# Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/release, 2000)
+# Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/bench, 2000)
 # Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 # The 1 GiB file is written to a temporary folder (TMPDIR, else /tmp) and removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 sample=${2:-2000}
 gnu_time=/usr/bin/time
 if ! command -v hyperfine >/dev/null || [[ ! -x $gnu_time ]]; then
     echo "$0: needs hyperfine and GNU time: apt-get install --no-install-recommends hyperfine time" >&2
     exit 2
 fi
-[[ -x $build/solve-batch && -x $build/bench/arrangements ]] || cmake --workflow --preset release >/dev/null
+[[ -x $build/solve-batch && -x $build/bench/arrangements ]] || cmake --workflow --preset bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,6 +12,7 @@
 
 #include "solver/definition/general_search.hpp"
 #include "tests/oracles.hpp"
+#include "tests/sanitizers.hpp"
 #include "tests/support.hpp"
 
 namespace solver {
@@ -164,18 +165,7 @@ TEST(FoldSolutionTest, ATileNumberedZeroIsNoHole) {
     EXPECT_EQ(foldSolution(initialQueue(noHole)), SearchOutcome{SearchFailure::NoSolution});
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitizerReservesMemory = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-constexpr bool sanitizerReservesMemory = true;
-#else
-constexpr bool sanitizerReservesMemory = false;
-#endif
-#else
-constexpr bool sanitizerReservesMemory = false;
-#endif
+constexpr bool sanitizerReservesMemory = sanitizers::reserveAddressSpace;
 
 // The bytes of address space the process holds now.
 std::size_t addressSpace() {

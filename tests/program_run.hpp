@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+#include "tests/sanitizers.hpp"
+
 namespace program {
 
 // Where the program's standard output goes.
@@ -37,17 +39,7 @@ enum class Output {
 
 inline constexpr rlim_t fileSizeLimit = 10;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
+inline constexpr bool addressSanitizer = sanitizers::address;
 
 struct Outcome {
     std::string out;

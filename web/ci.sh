@@ -33,7 +33,7 @@ web_page() {
         (cd web && npm ci --no-audit --no-fund) &&
         cmake --workflow --preset web &&
         cmake --workflow --preset release &&
-        (cd web && node --test --test-reporter=spec test/) &&
+        (cd web && node --test --test-reporter=tap test/) &&
         cmake --preset bench >/dev/null && cmake --build --preset bench --target answer_bench &&
         node web/bench/answer_bench.mjs
 }

@@ -4,6 +4,7 @@
 
 #include "solve/solve.hpp"
 
+#include <cassert>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -70,10 +71,12 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
                 return Failure::OutOfMemory;
         }
     }
-    const solver::MovePath& moves = std::get<solver::MovePath>(outcome);
+    // Not a failure, so a path: looked up without std::get, which could throw.
+    const solver::MovePath* moves = std::get_if<solver::MovePath>(&outcome);
+    assert(moves != nullptr);
     Path path;
-    path.reserve(moves.size());
-    for (const puzzle::Direction direction : moves) {
+    path.reserve(moves->size());
+    for (const puzzle::Direction direction : *moves) {
         path.push_back(publicOf(direction));
     }
     return path;

@@ -170,7 +170,7 @@ class Ranked {
         const std::uint64_t digits = digits_ >> (4 * hole_);
         const auto cellAt = [&](int j) { return (cells >> (at(0) + 4 * j)) & 15U; };
         const auto cell = [this](int j) {
-            return static_cast<std::size_t>(static_cast<int>(hole_) + j);
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(hole_) + j);
         };
         const auto weightAt = [&](int j) { return weights[cell(j) + 3]; };
         const std::uint64_t value = cellAt(k);

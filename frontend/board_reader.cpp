@@ -263,10 +263,17 @@ class Lexer {
 };
 
 // Builds the board as rows. The tiles of the row being read gather in one buffer, reused
-// from row to row, so that each row is allocated once, at its final size.
+// from row to row, so that each row is allocated once, at its final size. Both the buffer and
+// the board start with room for a board of three rows of three, the goal's shape, so that
+// such a board takes one allocation for itself and one for each row.
 class RowBuilder {
   public:
     using Result = puzzle::Board;
+
+    RowBuilder() {
+        board_.reserve(3);
+        tiles_.reserve(3);
+    }
 
     void addTile(puzzle::Tile tile) { tiles_.push_back(tile); }
 

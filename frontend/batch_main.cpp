@@ -155,9 +155,9 @@ class FileSource final : public batch::Source {
     const int fd_;
 };
 
-// Writes a text on standard output for --help and --version.
-int printText(Terminal& terminal, std::string_view text) {
-    int error = writeAll(STDOUT_FILENO, text);
+// Closes standard output after its last write, whose errno `error` is (0 when it succeeded),
+// and reports a failed write or close: a failure, never a success.
+int closeOutput(Terminal& terminal, int error) {
     if (error == 0 && ::close(STDOUT_FILENO) != 0) {
         error = errno;
     }
@@ -166,6 +166,11 @@ int printText(Terminal& terminal, std::string_view text) {
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
+}
+
+// Writes a text on standard output for --help and --version.
+int printText(Terminal& terminal, std::string_view text) {
+    return closeOutput(terminal, writeAll(STDOUT_FILENO, text));
 }
 
 int run(std::string_view program, int argc, char** argv) {
@@ -217,19 +222,11 @@ int run(std::string_view program, int argc, char** argv) {
     }
     const batch::Summary summary = pipeline.finish();
     terminal.finish(summary.records, summary.seconds);
-    int writeError = summary.writeError;
     if (summary.outOfMemory) {
         terminal.message(solve::failureText(solve::Failure::OutOfMemory));
         return EXIT_FAILURE;
     }
-    if (writeError == 0 && ::close(STDOUT_FILENO) != 0) {
-        writeError = errno;
-    }
-    if (writeError != 0) {
-        terminal.message(std::string("standard output: ") + std::strerror(writeError));
-        return EXIT_FAILURE;
-    }
-    return status;
+    return closeOutput(terminal, summary.writeError) == EXIT_SUCCESS ? status : EXIT_FAILURE;
 }
 
 }  // namespace

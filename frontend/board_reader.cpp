@@ -94,116 +94,132 @@ int digitValue(unsigned char c, unsigned base) {
     return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
-// Splits the text into tokens on demand, one token of look-ahead. Integer literals get
-// their value modulo 2 to the power 32.
+// Splits the text into tokens, one token of look-ahead: the current token is always lexed,
+// and `advance` lexes the next. Integer literals get their value modulo 2 to the power 32.
+// The common tokens (brackets, commas, parentheses, `I`, `Loch` and a literal of decimal
+// digits) are told apart by their first byte; everything else goes the longer way.
 class Lexer {
   public:
-    explicit Lexer(std::string_view text) : text_(text) {}
-
-    Token peek() {
-        if (!ready_) {
-            lex();
-        }
-        return token_;
+    explicit Lexer(std::string_view text) : cursor_(text.data()), end_(text.data() + text.size()) {
+        advance();
     }
 
+    Token peek() const { return token_; }
+
     void advance() {
-        peek();
-        position_ = tokenEnd_;
-        ready_ = false;
+        const char* start = cursor_;
+        while (start != end_ && isSpace(byte(start))) {
+            ++start;
+        }
+        if (start == end_) {
+            token_ = Token::End;
+            cursor_ = start;
+            return;
+        }
+        const char* next = start + 1;
+        switch (byte(start)) {
+            case '[':
+                token_ = Token::OpenBracket;
+                break;
+            case ']':
+                token_ = Token::CloseBracket;
+                break;
+            case ',':
+                token_ = Token::Comma;
+                break;
+            case '(':
+                token_ = Token::OpenParen;
+                break;
+            case ')':
+                token_ = Token::CloseParen;
+                break;
+            case 'I':
+                // The name I, unless more of a longer name follows.
+                token_ = Token::I;
+                if (next != end_ && isNamePart(byte(next))) {
+                    next = lexLonger(start);
+                }
+                break;
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                // Only a literal that starts with 0 can have a marker of its base.
+                next = lexDecimal(start);
+                break;
+            default:
+                next = lexLonger(start);
+                break;
+        }
+        cursor_ = next;
     }
 
     // The value of the integer literal just peeked.
     std::uint32_t value() const { return value_; }
 
   private:
-    unsigned char at(std::size_t index) const {
-        return index < text_.size() ? static_cast<unsigned char>(text_[index]) : 0;
-    }
+    static unsigned char byte(const char* at) { return static_cast<unsigned char>(*at); }
 
-    void lex() {
-        ready_ = true;
-        std::size_t start = position_;
-        while (start < text_.size() && isSpace(at(start))) {
-            ++start;
+    // The byte at `at`, or 0 at the end of the text, which is of no class.
+    unsigned char at(const char* at) const { return at != end_ ? byte(at) : 0; }
+
+    // The end of the run of bytes of the class from `from` on.
+    const char* skip(std::uint8_t charClass, const char* from) const {
+        while (from != end_ && is(charClass, byte(from))) {
+            ++from;
         }
-        position_ = start;
-        std::size_t end = position_ + 1;
-        token_ = Token::Bad;
-        if (position_ >= text_.size()) {
-            token_ = Token::End;
-            end = position_;
-        } else {
-            switch (at(position_)) {
-                case '[':
-                    token_ = Token::OpenBracket;
-                    break;
-                case ']':
-                    token_ = Token::CloseBracket;
-                    break;
-                case ',':
-                    token_ = Token::Comma;
-                    break;
-                case '(':
-                    token_ = Token::OpenParen;
-                    break;
-                case ')':
-                    token_ = Token::CloseParen;
-                    break;
-                default:
-                    end = lexLonger();
-                    break;
-            }
-        }
-        tokenEnd_ = end;
+        return from;
     }
 
     // Operators, names and literals; gives the end of the token.
-    std::size_t lexLonger() {
-        const unsigned char first = at(position_);
-        std::size_t end = position_;
-        if (isOperator(first)) {
-            while (end < text_.size() && isOperator(at(end))) {
-                ++end;
-            }
-            token_ = end - position_ == 1 && first == '-' ? Token::Minus : Token::Bad;
-        } else if (isNameStart(first)) {
-            while (end < text_.size() && isNamePart(at(end))) {
-                ++end;
-            }
-            const std::string_view name = text_.substr(position_, end - position_);
-            token_ = name == "I" ? Token::I : name == "Loch" ? Token::Loch : Token::Bad;
-        } else if (isDigit(first)) {
-            end = lexLiteral();
-        } else {
-            end = position_ + 1;
+    const char* lexLonger(const char* start) {
+        const unsigned char first = byte(start);
+        if (isDigit(first)) {
+            return lexLiteral(start);
         }
-        return end;
+        if (isNameStart(first)) {
+            const char* end = skip(namePartClass, start + 1);
+            const std::string_view name(start, static_cast<std::size_t>(end - start));
+            token_ = name == "I" ? Token::I : name == "Loch" ? Token::Loch : Token::Bad;
+            return end;
+        }
+        if (isOperator(first)) {
+            const char* end = skip(operatorClass, start + 1);
+            token_ = end - start == 1 && first == '-' ? Token::Minus : Token::Bad;
+            return end;
+        }
+        token_ = Token::Bad;
+        return start + 1;
     }
 
     // A literal of either form: hexadecimal or octal when a marker and a digit of its base
     // follow the leading 0, decimal otherwise.
-    std::size_t lexLiteral() {
-        const unsigned base = markedBase();
-        return base != 0 ? lexBased(base) : lexDecimal();
+    const char* lexLiteral(const char* start) {
+        const unsigned base = markedBase(start);
+        return base != 0 ? lexBased(start, base) : lexDecimal(start);
     }
 
     // The base that the literal's marker names (0x, 0X hexadecimal, 0o, 0O octal) when a
     // digit of that base follows it; 0 when the literal has no such marker.
-    unsigned markedBase() const {
-        const unsigned char marker = at(position_ + 1);
-        if (at(position_) != '0') {
+    unsigned markedBase(const char* start) const {
+        if (byte(start) != '0' || end_ - start < 3) {
             return 0;
         }
+        const unsigned char marker = byte(start + 1);
         const unsigned base = marker == 'x' || marker == 'X'   ? 16
                               : marker == 'o' || marker == 'O' ? 8
                                                                : 0;
-        return base != 0 && digitValue(at(position_ + 2), base) >= 0 ? base : 0;
+        return base != 0 && digitValue(byte(start + 2), base) >= 0 ? base : 0;
     }
 
     // A hexadecimal or octal literal: the marker, then every digit of the base.
-    std::size_t lexBased(unsigned base) {
-        std::size_t end = position_ + 2;
+    const char* lexBased(const char* start, unsigned base) {
+        const char* end = start + 2;
         std::uint32_t value = 0;
         for (int digit = digitValue(at(end), base); digit >= 0;
              digit = digitValue(at(++end), base)) {
@@ -215,11 +231,11 @@ class Lexer {
     }
 
     // A decimal literal: its digits, then perhaps an exponent.
-    std::size_t lexDecimal() {
-        std::size_t end = position_;
+    const char* lexDecimal(const char* start) {
+        const char* end = start;
         std::uint32_t value = 0;
-        for (; end < text_.size() && isDigit(at(end)); ++end) {
-            value = value * 10 + static_cast<std::uint32_t>(at(end) - '0');
+        for (; end != end_ && isDigit(byte(end)); ++end) {
+            value = value * 10 + static_cast<std::uint32_t>(byte(end) - '0');
         }
         token_ = Token::Number;
         value_ = value;
@@ -230,20 +246,21 @@ class Lexer {
     // and digits. It belongs to the literal only when a digit follows the letter and sign; a
     // negative exponent other than zero makes the literal a bad token. Scales the value and
     // gives the end of the literal.
-    std::size_t lexExponent(std::size_t end) {
+    const char* lexExponent(const char* end) {
         if (at(end) != 'e' && at(end) != 'E') {
             return end;
         }
-        const bool negative = at(end + 1) == '-';
-        const std::size_t digits = end + (at(end + 1) == '+' || negative ? 2 : 1);
-        if (!isDigit(at(digits))) {
+        const unsigned char sign = end + 1 != end_ ? byte(end + 1) : 0;
+        const bool negative = sign == '-';
+        const char* digits = end + (sign == '+' || negative ? 2 : 1);
+        if (digits >= end_ || !isDigit(byte(digits))) {
             return end;
         }
         // 10 to the power 32 is a multiple of 2 to the power 32: any larger exponent gives 0,
         // so the exponent's value is only needed up to 32.
         unsigned exponent = 0;
-        for (end = digits; end < text_.size() && isDigit(at(end)); ++end) {
-            exponent = std::min(32U, exponent * 10 + (at(end) - '0'));
+        for (end = digits; end != end_ && isDigit(byte(end)); ++end) {
+            exponent = std::min(32U, exponent * 10 + (byte(end) - '0'));
         }
         if (negative && exponent != 0) {
             token_ = Token::Bad;
@@ -254,45 +271,22 @@ class Lexer {
         return end;
     }
 
-    std::string_view text_;
-    std::size_t position_ = 0;
-    bool ready_ = false;
+    // The text after the current token, and the end of the text.
+    const char* cursor_;
+    const char* end_;
     Token token_ = Token::End;
-    std::size_t tokenEnd_ = 0;
     std::uint32_t value_ = 0;
 };
 
-// Builds the board as rows. The tiles of the row being read gather in one buffer, reused
-// from row to row, so that each row is allocated once, at its final size. Both the buffer and
-// the board start with room for a board of three rows of three, the goal's shape, so that
-// such a board takes one allocation for itself and one for each row.
-class RowBuilder {
-  public:
-    using Result = puzzle::Board;
-
-    RowBuilder() {
-        board_.reserve(3);
-        tiles_.reserve(3);
-    }
-
-    void addTile(puzzle::Tile tile) { tiles_.push_back(tile); }
-
-    void endRow() {
-        board_.emplace_back(tiles_.begin(), tiles_.end());
-        tiles_.clear();
-    }
-
-    Result board() && { return std::move(board_); }
-
-  private:
-    puzzle::Board board_;
-    puzzle::Row tiles_;
-};
-
 // Builds the board flat: the tiles of all rows in one array, the row lengths in another.
+// Both start with room for a board of three rows of three, the goal's shape, so that such a
+// board takes one allocation for each.
 class FlatBuilder {
   public:
-    using Result = puzzle::FlatBoard;
+    FlatBuilder() {
+        board_.tiles.reserve(9);
+        board_.rowLengths.reserve(3);
+    }
 
     void addTile(puzzle::Tile tile) { board_.tiles.push_back(tile); }
 
@@ -301,7 +295,7 @@ class FlatBuilder {
         rowStart_ = board_.tiles.size();
     }
 
-    Result board() && { return std::move(board_); }
+    puzzle::FlatBoard board() && { return std::move(board_); }
 
   private:
     puzzle::FlatBoard board_;
@@ -312,13 +306,12 @@ class FlatBuilder {
 // around an element are counted, not recursed into: an element wrapped in n pairs is n
 // opening parentheses, the element, and n closing ones; for a tile the closing parentheses
 // of its number and of the tile itself follow one another.
-template <typename Builder>
 class Parser {
   public:
     explicit Parser(std::string_view text) : lexer_(text) {}
 
     // The board, or nothing when the text is not one.
-    std::optional<typename Builder::Result> board() {
+    std::optional<puzzle::FlatBoard> board() {
         const bool read = readList([&] {
             if (!readList([&] { return readTile(); })) {
                 return false;
@@ -409,17 +402,21 @@ class Parser {
     }
 
     Lexer lexer_;
-    Builder builder_;
+    FlatBuilder builder_;
 };
 
 }  // namespace
 
-std::optional<puzzle::Board> readBoard(std::string_view text) {
-    return Parser<RowBuilder>(text).board();
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+    return Parser(text).board();
 }
 
-std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
-    return Parser<FlatBuilder>(text).board();
+std::optional<puzzle::Board> readBoard(std::string_view text) {
+    std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
+    if (!flat) {
+        return std::nullopt;
+    }
+    return puzzle::boardOf(*flat);
 }
 
 }  // namespace frontend

@@ -15,11 +15,11 @@ inline constexpr std::string_view unreadableBoardText = "Prelude.read: no parse"
 // of rows, each a bracketed, comma-separated list of tiles, each `Loch` or `I` and an
 // integer, with white space between tokens and balanced parentheses around the board, a
 // row, a tile or a number. Nothing when the text is anything else: the failure whose text
-// is `unreadableBoardText`.
-std::optional<puzzle::Board> readBoard(std::string_view text);
-
-// The same reading, the board laid out flat: two arrays that grow with the text, and no
-// allocation per row. `puzzle::boardOf` of it is the board `readBoard` gives.
+// is `unreadableBoardText`. The board comes laid out flat: two arrays that grow with the
+// text, and no allocation per row.
 std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
+
+// The same reading, the board as rows: `puzzle::boardOf` of the flat board.
+std::optional<puzzle::Board> readBoard(std::string_view text);
 
 }  // namespace frontend

@@ -34,6 +34,14 @@ constexpr Direction publicOf(puzzle::Direction direction) {
     return static_cast<Direction>(direction);
 }
 
+constexpr puzzle::Tile internalOf(Tile tile) {
+    return tile.hole ? puzzle::Loch : puzzle::I(tile.number);
+}
+
+constexpr Tile publicOf(puzzle::Tile tile) {
+    return tile.isLoch() ? Loch : I(tile.number());
+}
+
 puzzle::Board internalOf(const Board& board) {
     puzzle::Board internal;
     internal.reserve(board.size());
@@ -41,20 +49,34 @@ puzzle::Board internalOf(const Board& board) {
         puzzle::Row& tiles = internal.emplace_back();
         tiles.reserve(row.size());
         for (const Tile tile : row) {
-            tiles.push_back(tile.hole ? puzzle::Loch : puzzle::I(tile.number));
+            tiles.push_back(internalOf(tile));
         }
     }
     return internal;
 }
 
-Board publicOf(const puzzle::Board& board) {
+puzzle::FlatBoard flatInternalOf(const Board& board) {
+    puzzle::FlatBoard flat;
+    flat.rowLengths.reserve(board.size());
+    for (const Row& row : board) {
+        for (const Tile tile : row) {
+            flat.tiles.push_back(internalOf(tile));
+        }
+        flat.rowLengths.push_back(row.size());
+    }
+    return flat;
+}
+
+// Works for both a `puzzle::Board` and the rows of a `puzzle::FlatBoard`.
+template <typename Rows>
+Board publicOf(const Rows& rows) {
     Board result;
-    result.reserve(board.size());
-    for (const puzzle::Row& row : board) {
+    result.reserve(rows.size());
+    for (const auto& row : rows) {
         Row& tiles = result.emplace_back();
         tiles.reserve(row.size());
         for (const puzzle::Tile tile : row) {
-            tiles.push_back(tile.isLoch() ? Loch : I(tile.number()));
+            tiles.push_back(publicOf(tile));
         }
     }
     return result;
@@ -84,8 +106,8 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
 
 // The outcome of the search from the root of the board's game tree, unfoldSpiel's node with
 // no steps, exactly as `solve` runs it.
-Result<Path> answer(puzzle::Board board) {
-    return publicOf(solver::foldSolution(solver::initialQueue(std::move(board))));
+Result<Path> answer(const puzzle::FlatBoard& board) {
+    return publicOf(solver::solveRoot(board));
 }
 
 // Runs a call, giving the out-of-memory failure where an allocation fails in it.
@@ -109,25 +131,25 @@ Result<Board> goalBoard() noexcept {
 
 Result<Board> readBoard(std::string_view text) noexcept {
     return guarded([&]() -> Result<Board> {
-        const std::optional<puzzle::Board> board = frontend::readBoard(text);
+        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
-        return publicOf(*board);
+        return publicOf(puzzle::rowsOf(*board));
     });
 }
 
 Result<Path> solveBoard(const Board& board) noexcept {
-    return guarded([&] { return answer(internalOf(board)); });
+    return guarded([&] { return answer(flatInternalOf(board)); });
 }
 
 Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
-        std::optional<puzzle::Board> board = frontend::readBoard(text);
+        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
-        return answer(std::move(*board));
+        return answer(*board);
     });
 }
 

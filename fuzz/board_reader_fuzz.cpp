@@ -1,6 +1,6 @@
 // Fuzzes the board reader: no text may crash it, hang it or reach undefined behaviour; it
 // must accept exactly the texts that the plain reader of the tests accepts, with the same
-// board, both as rows and laid out flat; and every board it reads must read back the same
+// board; and every board it reads must read back the same
 // from its canonical text.
 //
 // Built twice: into the libFuzzer target, and into the replay driver of the test suite,
@@ -14,7 +14,6 @@
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
-#include "puzzle/flat_board.hpp"
 #include "tests/plain_board_reader.hpp"
 
 namespace {
@@ -29,10 +28,6 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<puzzle::Board> board = frontend::readBoard(text);
-    const std::optional<puzzle::FlatBoard> flat = frontend::readFlatBoard(text);
-    if (flat.has_value() != board.has_value() || (flat && puzzle::flatOf(*board) != *flat)) {
-        fail("the flat board is not the board read\n");
-    }
     // Texts nested deeper than the plain reader recurses are left to the unit tests.
     const plain::Reading reference = plain::readBoard(text);
     if (reference.outcome != plain::Outcome::TooDeep) {

@@ -51,7 +51,4 @@ bool isGoal(const Board& board);
 // True when the board has three rows of three tiles each, the shape of the goal.
 bool isThreeByThree(const Board& board);
 
-// The number of holes on the board, in all rows.
-std::size_t holeCount(const Board& board);
-
 }  // namespace puzzle

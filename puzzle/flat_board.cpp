@@ -1,5 +1,6 @@
 #include "puzzle/flat_board.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 
@@ -27,6 +28,12 @@ FlatBoard flatOf(const Board& board) {
         flat.rowLengths.push_back(row.size());
     }
     return flat;
+}
+
+std::size_t holeCount(const FlatBoard& board) {
+    // Only the hole's flag is read, which a loop over long rows does quickly.
+    return static_cast<std::size_t>(std::count_if(board.tiles.begin(), board.tiles.end(),
+                                                  [](Tile tile) { return tile.isLoch(); }));
 }
 
 }  // namespace puzzle

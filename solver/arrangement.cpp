@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cassert>
+#include <span>
 #include <utility>
 
 namespace solver::arrangement {
 
-std::optional<Reaching> cellsOf(const puzzle::Board& board) {
+std::optional<Reaching> cellsOf(const puzzle::FlatBoard& board) {
     Cells cells{};
     unsigned seen = 0;  // bit v: the value v is placed
     std::size_t rows = 0;
     std::size_t at = 0;
-    for (const puzzle::Row& row : board) {
+    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(board)) {
         if (row.empty()) {
             continue;
         }
@@ -32,7 +33,7 @@ std::optional<Reaching> cellsOf(const puzzle::Board& board) {
         return std::nullopt;
     }
     assert(seen == 0x1FFU);
-    return Reaching{cells, board.size() == 3 ? Rows::Alone : Rows::AmongEmptyRows};
+    return Reaching{cells, board.rowLengths.size() == 3 ? Rows::Alone : Rows::AmongEmptyRows};
 }
 
 std::size_t holeOf(const Cells& cells) {

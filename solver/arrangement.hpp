@@ -7,6 +7,7 @@
 
 #include "puzzle/board.hpp"
 #include "puzzle/direction.hpp"
+#include "puzzle/flat_board.hpp"
 
 namespace solver::arrangement {
 
@@ -36,7 +37,7 @@ struct Reaching {
 // The board as an arrangement when its non-empty rows are three rows of three that hold the
 // hole and the tiles 1 to 8 once each, the only boards that can reach the goal
 // (fold_solution.hpp, claim 1); nothing for any other board.
-std::optional<Reaching> cellsOf(const puzzle::Board& board);
+std::optional<Reaching> cellsOf(const puzzle::FlatBoard& board);
 
 // The cell that holds the hole.
 std::size_t holeOf(const Cells& cells);

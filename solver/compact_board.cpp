@@ -78,14 +78,14 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
 
 }  // namespace
 
-Frame::Layout Frame::Layout::of(const puzzle::Board& root) {
+Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     // longer[j]: the number of rows longer than j, for j up to 3; top: the four greatest
     // lengths, greatest first, 0 for rows that are not there.
     std::array<std::size_t, 4> longer{};
     std::array<std::size_t, 4> top{};
     Layout layout;
     std::size_t previous = SIZE_MAX;
-    for (const puzzle::Row& row : root) {
+    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
         std::size_t length = row.size();
         if (length == 0) {
             continue;
@@ -181,7 +181,7 @@ void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
     }
 }
 
-Reading read(const puzzle::Board& root, const Layout& layout) {
+Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     Reading reading;
     reading.packed.resize(1 + layout.placeCount());
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
@@ -203,7 +203,7 @@ Reading read(const puzzle::Board& root, const Layout& layout) {
     };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
-    for (const puzzle::Row& row : root) {
+    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
         const std::size_t length = row.size();
         if (length == 3 && !layout.sorted) {
             const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
@@ -331,7 +331,7 @@ class LiveTriples {
 
 }  // namespace
 
-std::pair<Frame, LiveBoard> Frame::of(const puzzle::Board& root) {
+std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root) {
     Frame frame;
     frame.layout_ = Layout::of(root);
     const Layout& layout = frame.layout_;
@@ -416,9 +416,9 @@ bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& mov
     return shiftEach(moved.cells(), columns_, direction, hole_);
 }
 
-puzzle::Board Frame::wholeBoard(const puzzle::Board& root, LiveView board) const {
+puzzle::Board Frame::wholeBoard(const puzzle::FlatBoard& root, LiveView board) const {
     std::vector<puzzle::Row> columns;
-    for (const puzzle::Row& row : root) {
+    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
         columns.resize(std::max(columns.size(), row.size()));
         for (std::size_t j = 0; j < row.size(); ++j) {
             columns[j].push_back(row[j]);
@@ -433,7 +433,7 @@ puzzle::Board Frame::wholeBoard(const puzzle::Board& root, LiveView board) const
     puzzle::Board whole;
     if (board.shape() == Shape::AsGiven) {
         std::vector<std::size_t> rank(columns.size(), 0);
-        for (const puzzle::Row& row : root) {
+        for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
             if (row.empty()) {
                 continue;
             }

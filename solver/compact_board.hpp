@@ -10,6 +10,7 @@
 
 #include "puzzle/board.hpp"
 #include "puzzle/direction.hpp"
+#include "puzzle/flat_board.hpp"
 
 namespace solver::compact {
 
@@ -94,14 +95,14 @@ class LiveBoard {
 class Frame {
   public:
     // The frame of the boards reachable from `root`, and the root as a board of it.
-    static std::pair<Frame, LiveBoard> of(const puzzle::Board& root);
+    static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root);
 
     // The board after the move in `moved`, and true; false when the board refuses it.
     bool move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
 
     // The whole board that `board` stands for, given the root the frame was made of (without
     // its empty rows).
-    puzzle::Board wholeBoard(const puzzle::Board& root, LiveView board) const;
+    puzzle::Board wholeBoard(const puzzle::FlatBoard& root, LiveView board) const;
 
     // The heap bytes it holds (memory_bound.hpp).
     std::size_t bytes() const;
@@ -128,7 +129,7 @@ class Frame {
         std::size_t firstColumn = 0;
         std::size_t endColumn = 0;
 
-        static Layout of(const puzzle::Board& root);
+        static Layout of(const puzzle::FlatBoard& root);
         std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;

@@ -11,7 +11,7 @@ namespace solver {
 // that runs empty without one has exhausted a finite tree (fold_solution.hpp, claim 3). The
 // boards are those of the root's frame, which holds their inert cells once
 // (compact_board.hpp); the memory bound counts the frame, the set and the moved board.
-SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound) {
+SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound) {
     auto [frame, moved] = compact::Frame::of(board);
     BoardSet met;
     met.insert(moved.view());

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "puzzle/board.hpp"
+#include "puzzle/flat_board.hpp"
 #include "solver/outcome.hpp"
 
 namespace solver {
@@ -11,6 +11,6 @@ namespace solver {
 // shape can never become the goal's), on compact boards: it tells a finite game tree, which
 // exhausts the queue, from an infinite one, which has no solution. It stops at the first
 // board met that shows the tree to be infinite. `memoryBound` bounds the bytes it holds.
-SearchOutcome searchCompact(const puzzle::Board& board, std::size_t memoryBound);
+SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound);
 
 }  // namespace solver

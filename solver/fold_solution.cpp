@@ -17,7 +17,7 @@ namespace {
 // The outcome for the board of a queue's only item: from the distance table when the board
 // can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any other board
 // with at most one hole (claim 2); else what the search over compact boards finds (claim 3).
-SearchOutcome decide(const puzzle::Board& board) {
+SearchOutcome decide(const puzzle::FlatBoard& board) {
     if (const std::optional<arrangement::Reaching> reaching = arrangement::cellsOf(board)) {
         return reaching->rows == arrangement::Rows::Alone ? solveAlone(reaching->cells)
                                                           : solveAmongEmptyRows(reaching->cells);
@@ -35,7 +35,7 @@ SearchOutcome answer(SearchQueue queue) {
         return searchGeneral(std::move(queue));
     }
     const SearchItem& only = queue.front.empty() ? queue.back.front() : queue.front.front();
-    SearchOutcome outcome = decide(only.node.board());
+    SearchOutcome outcome = decide(puzzle::flatOf(only.node.board()));
     if (MovePath* path = std::get_if<MovePath>(&outcome); path != nullptr && !only.steps.empty()) {
         MovePath steps = only.steps.path();
         steps.insert(steps.end(), path->begin(), path->end());
@@ -49,6 +49,14 @@ SearchOutcome answer(SearchQueue queue) {
 SearchOutcome foldSolution(SearchQueue queue) {
     try {
         return answer(std::move(queue));
+    } catch (const std::bad_alloc&) {
+        return SearchFailure::OutOfMemory;
+    }
+}
+
+SearchOutcome solveRoot(const puzzle::FlatBoard& board) {
+    try {
+        return decide(board);
     } catch (const std::bad_alloc&) {
         return SearchFailure::OutOfMemory;
     }

@@ -73,6 +73,7 @@
 // whose parity is even; so every path to the goal has the parity of its start's hole, and
 // the distances of neighbours have different parities.
 
+#include "puzzle/flat_board.hpp"
 #include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
 
@@ -82,5 +83,9 @@ namespace solver {
 // from the queue, first move first (the steps of the node's item included), or the failure
 // that ends the search; "out of memory" also when an allocation fails.
 SearchOutcome foldSolution(SearchQueue queue);
+
+// What `foldSolution` gives for the queue of the root of the board's game tree, the one item
+// of `initialQueue`, without building the queue: the board is answered where it was read.
+SearchOutcome solveRoot(const puzzle::FlatBoard& board);
 
 }  // namespace solver

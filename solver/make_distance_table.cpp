@@ -19,7 +19,7 @@ using solver::arrangement::Cells;
 // Three rows of three with one hole stay so under every move (fold_solution.hpp, claim 1).
 Cells cellsOrDie(const puzzle::Board& board) {
     const std::optional<solver::arrangement::Reaching> reaching =
-        solver::arrangement::cellsOf(board);
+        solver::arrangement::cellsOf(puzzle::flatOf(board));
     if (!reaching) {
         std::fputs("make_distance_table: a move left the arrangements\n", stderr);
         std::exit(1);

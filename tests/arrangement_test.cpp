@@ -42,7 +42,7 @@ TEST(ArrangementTest, SlidingMatchesTheBoardMoves) {
             const std::optional<Cells> moved = slide(cells, direction);
             ASSERT_EQ(moved.has_value(), expected.has_value()) << puzzle::boardString(board);
             if (moved) {
-                EXPECT_EQ(cellsOf(expected->board), (Reaching{*moved, Rows::Alone}))
+                EXPECT_EQ(cellsOf(puzzle::flatOf(expected->board)), (Reaching{*moved, Rows::Alone}))
                     << puzzle::boardString(board);
             }
         }
@@ -88,11 +88,12 @@ TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
         {{{I(8), I(7), I(6)}, {I(5), I(4), I(3)}, {I(2), I(1), Loch}}, Rows::Alone},
     };
     for (const auto& [board, rows] : reach) {
-        const std::optional<Reaching> reaching = cellsOf(board);
+        const std::optional<Reaching> reaching = cellsOf(puzzle::flatOf(board));
         ASSERT_TRUE(reaching.has_value()) << puzzle::boardString(board);
         EXPECT_EQ(reaching->rows, rows) << puzzle::boardString(board);
     }
-    EXPECT_EQ(cellsOf(reach[1].board), (Reaching{arrangement::goal, Rows::AmongEmptyRows}));
+    EXPECT_EQ(cellsOf(puzzle::flatOf(reach[1].board)),
+              (Reaching{arrangement::goal, Rows::AmongEmptyRows}));
     const Board never[] = {
         {},
         {{}},
@@ -112,7 +113,7 @@ TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
         {{I(5), I(5), I(5)}, {I(5), I(5), I(5)}, {I(5), I(5), Loch}},
     };
     for (const Board& board : never) {
-        EXPECT_FALSE(cellsOf(board).has_value()) << puzzle::boardString(board);
+        EXPECT_FALSE(cellsOf(puzzle::flatOf(board)).has_value()) << puzzle::boardString(board);
     }
 }
 

@@ -39,14 +39,9 @@ std::string shown(std::string_view text) {
     return result;
 }
 
-// Both readers refuse the text, or both read the same board from it; the flat reading is
-// the same board laid out flat.
+// Both readers refuse the text, or both read the same board from it.
 ::testing::AssertionResult readersAgree(std::string_view text) {
     const std::optional<Board> board = readBoard(text);
-    const std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
-    if (flat.has_value() != board.has_value() || (flat && *flat != puzzle::flatOf(*board))) {
-        return ::testing::AssertionFailure() << "read flat otherwise: " << shown(text);
-    }
     const plain::Reading reference = plain::readBoard(text);
     switch (reference.outcome) {
         case plain::Outcome::TooDeep:

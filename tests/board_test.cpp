@@ -67,7 +67,7 @@ TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
         {{{Loch, I(1), Loch}, {}, {Loch}, {I(2), Loch, Loch, Loch}}, 6},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(holeCount(c.board), c.holes) << boardString(c.board);
+        EXPECT_EQ(holeCount(flatOf(c.board)), c.holes) << boardString(c.board);
     }
 }
 

@@ -25,9 +25,10 @@ Board withoutEmptyRows(Board board) {
 // the frame must give the board move's result, and boards met must be equal in the frame
 // exactly when they are equal: the frame holds every cell that a move can change.
 void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) {
-    const auto [frame, rootBoard] = Frame::of(root);
+    const puzzle::FlatBoard flatRoot = puzzle::flatOf(root);
+    const auto [frame, rootBoard] = Frame::of(flatRoot);
     const Board start = withoutEmptyRows(root);
-    ASSERT_EQ(frame.wholeBoard(root, rootBoard.view()), start) << puzzle::boardString(root);
+    ASSERT_EQ(frame.wholeBoard(flatRoot, rootBoard.view()), start) << puzzle::boardString(root);
     std::vector<LiveBoard> met{rootBoard};
     std::vector<Board> wholes{start};
     LiveBoard moved;
@@ -42,7 +43,7 @@ void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) 
                                         puzzle::boardString(root);
             ASSERT_EQ(succeeded, expected.has_value()) << context;
             if (succeeded) {
-                ASSERT_EQ(frame.wholeBoard(root, moved.view()), expected->board) << context;
+                ASSERT_EQ(frame.wholeBoard(flatRoot, moved.view()), expected->board) << context;
                 next.push_back(moved);
             }
         }
@@ -50,7 +51,7 @@ void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) 
             break;
         }
         met.push_back(next[static_cast<std::size_t>(maker.below(static_cast<int>(next.size())))]);
-        wholes.push_back(frame.wholeBoard(root, met.back().view()));
+        wholes.push_back(frame.wholeBoard(flatRoot, met.back().view()));
     }
     for (std::size_t a = 0; a < met.size(); ++a) {
         for (std::size_t b = 0; b < met.size(); ++b) {
@@ -114,13 +115,14 @@ TEST(CompactBoardTest, BoardsHoldOnlyTheCellsThatAMoveCanChange) {
         board[0].insert(board[0].end(), tiles, I(0));
         return board;
     };
-    const std::size_t cells = Frame::of(boardGrownBy(0)).second.view().cells().size();
-    EXPECT_EQ(Frame::of(boardGrownBy(10000)).second.view().cells().size(), cells);
+    const std::size_t cells =
+        Frame::of(puzzle::flatOf(boardGrownBy(0))).second.view().cells().size();
+    EXPECT_EQ(Frame::of(puzzle::flatOf(boardGrownBy(10000))).second.view().cells().size(), cells);
     EXPECT_LE(cells, 24U);
     // Rows of three that no hole can reach hold no live cell.
     const Board fenced{
         {Loch, Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}, {I(9), I(9), I(9)}};
-    const auto [frame, board] = Frame::of(fenced);
+    const auto [frame, board] = Frame::of(puzzle::flatOf(fenced));
     EXPECT_EQ(board.view().cells().size(), 0U);
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 
+#include "puzzle/flat_board.hpp"
 #include "solver/definition/general_search.hpp"
 #include "solver/fold_solution.hpp"
 #include "tests/oracles.hpp"
@@ -72,11 +73,11 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
         // The program decides boards of at most one hole by the rules alone.
         ASSERT_EQ(outcomeString(foldSolution(initialQueue(board))), plain)
             << puzzle::boardString(board);
-        if (puzzle::holeCount(board) < 2) {
+        if (puzzle::holeCount(puzzle::flatOf(board)) < 2) {
             return;
         }
         ++boards;
-        const SearchOutcome compact = searchCompact(board, searchMemoryBound);
+        const SearchOutcome compact = searchCompact(puzzle::flatOf(board), searchMemoryBound);
         ASSERT_EQ(outcomeString(compact), plain) << puzzle::boardString(board);
         if (compact == SearchOutcome{SearchFailure::QueueExhausted}) {
             ++finite;
@@ -115,7 +116,7 @@ TEST(CompactSearchTest, WideBoardsAsThePlainSearch) {
                               [](const Row& a, const Row& b) { return a.size() < b.size(); });
         longest[static_cast<std::size_t>(maker.below(static_cast<int>(longest.size())))] =
             I(maker.below(2) == 0 ? INT32_MIN : INT32_MAX);
-        if (holeCount(board) < 2) {
+        if (holeCount(puzzle::flatOf(board)) < 2) {
             continue;
         }
         const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
@@ -123,7 +124,8 @@ TEST(CompactSearchTest, WideBoardsAsThePlainSearch) {
             continue;
         }
         ++compared;
-        ASSERT_EQ(outcomeString(searchCompact(board, searchMemoryBound)), outcomeString(plain))
+        ASSERT_EQ(outcomeString(searchCompact(puzzle::flatOf(board), searchMemoryBound)),
+                  outcomeString(plain))
             << puzzle::boardString(board);
     }
     EXPECT_GT(compared, 1000U);
@@ -136,11 +138,13 @@ TEST(CompactSearchTest, StopsAtItsMemoryBound) {
     const Board board{{I(1), Loch, Loch}, {I(2), I(3), I(4)}, {I(5), I(6), Loch}};
     // What the set, the frame and the moved board hold when the last board is taken.
     constexpr std::size_t neededBytes = 928;
-    EXPECT_EQ(searchCompact(board, searchMemoryBound),
+    EXPECT_EQ(searchCompact(puzzle::flatOf(board), searchMemoryBound),
               SearchOutcome{SearchFailure::QueueExhausted});
-    EXPECT_EQ(searchCompact(board, neededBytes), SearchOutcome{SearchFailure::QueueExhausted});
-    EXPECT_EQ(searchCompact(board, neededBytes - 1), SearchOutcome{SearchFailure::OutOfMemory});
-    EXPECT_EQ(searchCompact(board, 16), SearchOutcome{SearchFailure::OutOfMemory});
+    EXPECT_EQ(searchCompact(puzzle::flatOf(board), neededBytes),
+              SearchOutcome{SearchFailure::QueueExhausted});
+    EXPECT_EQ(searchCompact(puzzle::flatOf(board), neededBytes - 1),
+              SearchOutcome{SearchFailure::OutOfMemory});
+    EXPECT_EQ(searchCompact(puzzle::flatOf(board), 16), SearchOutcome{SearchFailure::OutOfMemory});
 }
 
 }  // namespace

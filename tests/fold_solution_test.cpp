@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "puzzle/flat_board.hpp"
 #include "solver/definition/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/sanitizers.hpp"
@@ -42,6 +43,9 @@ void expectSameAsPlainSearch(const Board& board, Comparison& count,
     }
     ++count.compared;
     EXPECT_EQ(outcomeString(foldSolution(initialQueue(board))), outcomeString(plain))
+        << puzzle::boardString(board);
+    // The root answered where it was read, as the programs answer it, without the queue.
+    EXPECT_EQ(outcomeString(solveRoot(puzzle::flatOf(board))), outcomeString(plain))
         << puzzle::boardString(board);
 }
 

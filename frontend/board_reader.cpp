@@ -405,9 +405,82 @@ class Parser {
     FlatBuilder builder_;
 };
 
+// Reads the text of three rows of three exactly as the board writer writes it (no white
+// space, no parentheses, each tile `Loch` or `I` and decimal digits), the form in which
+// nearly every board comes, in one pass over its bytes and without tokens. Nothing for any
+// other text, which the parser then reads; the parser reads this form to the same board, so
+// the board never depends on which of the two read it.
+class WrittenThreeByThree {
+  public:
+    explicit WrittenThreeByThree(std::string_view text)
+        : at_(text.data()), end_(text.data() + text.size()) {}
+
+    std::optional<puzzle::FlatBoard> board() {
+        std::array<puzzle::Tile, 9> tiles{};
+        if (!take('[')) {
+            return std::nullopt;
+        }
+        for (std::size_t row = 0; row < 3; ++row) {
+            if ((row > 0 && !take(',')) || !take('[')) {
+                return std::nullopt;
+            }
+            for (std::size_t column = 0; column < 3; ++column) {
+                if ((column > 0 && !take(',')) || !tile(tiles[3 * row + column])) {
+                    return std::nullopt;
+                }
+            }
+            if (!take(']')) {
+                return std::nullopt;
+            }
+        }
+        if (!take(']') || at_ != end_) {
+            return std::nullopt;
+        }
+        return puzzle::FlatBoard{{tiles.begin(), tiles.end()}, {3, 3, 3}};
+    }
+
+  private:
+    bool take(char c) {
+        if (at_ == end_ || *at_ != c) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+
+    // `Loch`, or `I`, a space and decimal digits, taken modulo 2 to the power 32 as the lexer
+    // takes them. A name or literal that goes on (`Lochs`, `I 1e3`, `I 0x1`) is left to the
+    // parser: the comma or closing bracket that must follow a tile here is not there.
+    bool tile(puzzle::Tile& tile) {
+        if (end_ - at_ >= 4 && std::string_view(at_, 4) == "Loch") {
+            at_ += 4;
+            tile = puzzle::Loch;
+            return true;
+        }
+        if (end_ - at_ < 3 || at_[0] != 'I' || at_[1] != ' ' || !isDigit(byte(at_[2]))) {
+            return false;
+        }
+        at_ += 2;
+        std::uint32_t value = 0;
+        for (; at_ != end_ && isDigit(byte(*at_)); ++at_) {
+            value = value * 10 + static_cast<std::uint32_t>(byte(*at_) - '0');
+        }
+        tile = puzzle::I(static_cast<std::int32_t>(value));
+        return true;
+    }
+
+    static unsigned char byte(char c) { return static_cast<unsigned char>(c); }
+
+    const char* at_;
+    const char* end_;
+};
+
 }  // namespace
 
 std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+    if (std::optional<puzzle::FlatBoard> written = WrittenThreeByThree(text).board()) {
+        return written;
+    }
     return Parser(text).board();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string_view>
@@ -574,6 +575,40 @@ TEST(BoardReaderTest, AgreesWithThePlainReaderOnGeneratedAndMutatedTexts) {
             ASSERT_TRUE(readersAgree(mutated(text, random)));
         }
     }
+}
+
+// Three rows of three as the writer writes them, the form the reader takes in one pass, and
+// that form with bytes changed, which the pass must leave to the parser or read alike.
+TEST(BoardReaderTest, AgreesWithThePlainReaderOnWrittenThreeByThreeTexts) {
+    std::mt19937 random(41);
+    const auto tile = [&]() -> puzzle::Tile {
+        switch (random() % 6) {
+            case 0:
+            case 1:
+                return Loch;
+            case 2:
+                return I(static_cast<std::int32_t>(random()));
+            default:
+                return I(static_cast<std::int32_t>(random() % 10));
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        Board board(3, Row(3));
+        for (Row& row : board) {
+            std::generate(row.begin(), row.end(), tile);
+        }
+        const std::string text = writeBoard(board);
+        ASSERT_EQ(readBoard(text), board) << shown(text);
+        std::string changed = text;
+        for (int n = 0; n < 3; ++n) {
+            changed = mutated(changed, random);
+            ASSERT_TRUE(readersAgree(changed));
+        }
+    }
+    // Digits past what 32 bits hold wrap as the parser's literals do.
+    const std::string wide = "[[I 4294967297,Loch,I 2],[I 3,I 4,I 5],[I 6,I 7,I 8]]";
+    ASSERT_TRUE(readersAgree(wide));
+    EXPECT_EQ(readBoard(wide), (Board{{I(1), Loch, I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}}));
 }
 
 TEST(BoardReaderTest, ThePlainReaderGivesUpOnlyBeyondItsDepth) {

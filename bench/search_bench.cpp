@@ -1,6 +1,6 @@
 // Time and memory of the solver on the hardest boards and on boards of odd shapes.
 //
-// `answer` times what the program runs (`foldSolution` on a queue holding only the board),
+// `answer` times what the programs run (`solveRoot` on the board as read, laid out flat),
 // `plain` the plain search over board values that every faster path is checked against, and
 // `textbook` a breadth-first search over strings, for scale. Each reports, as the counter
 // `peak_KiB`, the most memory allocated at once during one run, over what was held before it.
@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "puzzle/board.hpp"
+#include "puzzle/flat_board.hpp"
 #include "solver/definition/general_search.hpp"
 #include "solver/fold_solution.hpp"
 
@@ -74,17 +75,17 @@ using puzzle::Board;
 using puzzle::I;
 using puzzle::Loch;
 
-// Times `run` on a queue holding only the board; the copy of the board into the queue is
-// made before the clock starts and counts as held before.
-template <typename Run>
-void measure(benchmark::State& state, const Board& board, const Run& run) {
+// Times `run` on what `make` gives: the board as `run` takes it, made before the clock starts
+// and counted as held before.
+template <typename Make, typename Run>
+void measure(benchmark::State& state, const Make& make, const Run& run) {
     std::size_t peak = 0;
     for (auto _ : state) {
-        solver::SearchQueue queue = solver::initialQueue(board);
+        auto input = make();
         const std::size_t before = liveBytes.load();
         peakBytes = before;
         const auto start = std::chrono::steady_clock::now();
-        run(std::move(queue));
+        run(std::move(input));
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         peak = std::max(peak, peakBytes.load() - before);
@@ -92,14 +93,19 @@ void measure(benchmark::State& state, const Board& board, const Run& run) {
     state.counters["peak_KiB"] = static_cast<double>(peak) / 1024.0;
 }
 
+// A queue holding only the board.
+auto queueOf(const Board& board) {
+    return [&board] { return solver::initialQueue(board); };
+}
+
 void answer(benchmark::State& state, const Board& board) {
-    measure(state, board, [](solver::SearchQueue queue) {
-        benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
-    });
+    measure(
+        state, [&board] { return puzzle::flatOf(board); },
+        [](const puzzle::FlatBoard& flat) { benchmark::DoNotOptimize(solver::solveRoot(flat)); });
 }
 
 void plain(benchmark::State& state, const Board& board) {
-    measure(state, board, [](solver::SearchQueue queue) {
+    measure(state, queueOf(board), [](solver::SearchQueue queue) {
         benchmark::DoNotOptimize(solver::searchGeneral(std::move(queue)));
     });
 }
@@ -145,7 +151,7 @@ std::string textbookSearch(const Board& board) {
 }
 
 void textbook(benchmark::State& state, const Board& board) {
-    measure(state, board,
+    measure(state, queueOf(board),
             [&](const solver::SearchQueue&) { benchmark::DoNotOptimize(textbookSearch(board)); });
 }
 

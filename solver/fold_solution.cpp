@@ -14,7 +14,8 @@ namespace solver {
 
 namespace {
 
-// The outcome for the board of a queue's only item: from the distance table when the board
+// The outcome for the board of a queue's only item, or of the root of a board's game tree,
+// which is the same board with no steps before it: from the distance table when the board
 // can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any other board
 // with at most one hole (claim 2); else what the search over compact boards finds (claim 3).
 SearchOutcome decide(const puzzle::FlatBoard& board) {

@@ -68,12 +68,33 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
     return true;
 }
 
+bool towardsStart(puzzle::Direction direction) {
+    return direction == puzzle::Direction::L || direction == puzzle::Direction::U;
+}
+
 bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples,
                puzzle::Direction direction, Cell hole) {
-    const bool towardsStart =
-        direction == puzzle::Direction::L || direction == puzzle::Direction::U;
-    return towardsStart ? shiftEach<true>(cells, triples, hole)
-                        : shiftEach<false>(cells, triples, hole);
+    return towardsStart(direction) ? shiftEach<true>(cells, triples, hole)
+                                   : shiftEach<false>(cells, triples, hole);
+}
+
+// What shifting each triple does to the cells, which it only reads: refused at the first
+// triple that refuses, else a change when some triple's cells change.
+template <bool towardsStart>
+Frame::Effect effectOfShifts(std::span<const Cell> cells,
+                             std::span<const std::array<std::uint32_t, 3>> triples, Cell hole) {
+    bool changes = false;
+    for (const auto& [a, b, c] : triples) {
+        const std::array<Cell, 3> three{cells[a], cells[b], cells[c]};
+        const std::optional<std::array<Cell, 3>> shifted =
+            towardsStart ? puzzle::shiftThreeLeft(three, hole)
+                         : puzzle::shiftThreeRight(three, hole);
+        if (!shifted) {
+            return Frame::Effect::Refused;
+        }
+        changes = changes || *shifted != three;
+    }
+    return changes ? Frame::Effect::Changes : Frame::Effect::GivesBack;
 }
 
 }  // namespace
@@ -406,14 +427,33 @@ bool Frame::move(LiveView board, puzzle::Direction direction, LiveBoard& moved) 
 // L and R shift the rows of three of the board's shape, which stays as it is.
 bool Frame::horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(board.shape(), board.cells());
-    return shiftEach(moved.cells(), board.shape() == Shape::AsGiven ? rowsAsGiven_ : rowsSorted_,
-                     direction, hole_);
+    return shiftEach(moved.cells(), shifted(board.shape(), direction), direction, hole_);
 }
 
 // U and D shift the columns of three; every cell keeps its place and the rows are sorted.
 bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(Shape::Sorted, board.cells());
     return shiftEach(moved.cells(), columns_, direction, hole_);
+}
+
+std::span<const Frame::Triple> Frame::shifted(Shape shape, puzzle::Direction direction) const {
+    if (direction == puzzle::Direction::U || direction == puzzle::Direction::D) {
+        return columns_;
+    }
+    return shape == Shape::AsGiven ? rowsAsGiven_ : rowsSorted_;
+}
+
+Frame::Effect Frame::effect(LiveView board, puzzle::Direction direction) const {
+    const std::span<const Triple> triples = shifted(board.shape(), direction);
+    const Effect cells = towardsStart(direction)
+                             ? effectOfShifts<true>(board.cells(), triples, hole_)
+                             : effectOfShifts<false>(board.cells(), triples, hole_);
+    // A vertical move sorts the rows: a board of its root's unsorted shape changes.
+    const bool vertical = direction == puzzle::Direction::U || direction == puzzle::Direction::D;
+    if (cells == Effect::GivesBack && vertical && board.shape() == Shape::AsGiven) {
+        return Effect::Changes;
+    }
+    return cells;
 }
 
 puzzle::Board Frame::wholeBoard(const puzzle::FlatBoard& root, LiveView board) const {

@@ -100,6 +100,11 @@ class Frame {
     // The board after the move in `moved`, and true; false when the board refuses it.
     bool move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
 
+    // What the move does to the board, found without making the moved board: a board that
+    // it gives back is one that no shift changes and whose shape it keeps.
+    enum class Effect { Refused, GivesBack, Changes };
+    Effect effect(LiveView board, puzzle::Direction direction) const;
+
     // The whole board that `board` stands for, given the root the frame was made of (without
     // its empty rows).
     puzzle::Board wholeBoard(const puzzle::FlatBoard& root, LiveView board) const;
@@ -140,6 +145,8 @@ class Frame {
   private:
     bool horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+    // The triples that the move shifts on a board of the given shape.
+    std::span<const Triple> shifted(Shape shape, puzzle::Direction direction) const;
     // Keeps the given places only: drops the others from `packed`, the root's cells at every
     // place after its shape, and numbers the triples' places afresh.
     void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,

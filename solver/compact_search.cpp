@@ -61,10 +61,10 @@ bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
 // boards are those of the root's frame, which holds their inert cells once
 // (compact_board.hpp); the memory bound counts the frame, the set and the moved board.
 //
-// The root's own moves are tried first: its horizontal ones on the board as read, before the
-// frame is made, and the others on the frame before the set is made, which takes the root
-// only once one of its moves changes it. A move is tried without making its board; only an L
-// or U that changes its board makes it, for the set.
+// All four moves of a board are tried before any is made, since any one of them can end the
+// search: a move is tried without making its board, and only the L and U that change their
+// board make it, for the set. The root's horizontal moves are tried on the board as read,
+// before the frame is made, and the set takes the root only once it has a board to follow.
 SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound) {
     if (horizontalMovesShowACycle(board)) {
         return SearchFailure::NoSolution;
@@ -77,9 +77,9 @@ SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBo
         if (frame.bytes() + met.bytes() + moved.bytes() > memoryBound) {
             return SearchFailure::OutOfMemory;
         }
+        const compact::LiveView current = met.size() == 0 ? moved.view() : met.board(next);
+        std::array<bool, 2> followed{};
         for (const puzzle::Direction direction : puzzle::moveOrder) {
-            // Looked up afresh for every move: an insertion may move the boards of the set.
-            const compact::LiveView current = met.size() == 0 ? moved.view() : met.board(next);
             const compact::Frame::Effect effect = frame.effect(current, direction);
             if (effect == compact::Frame::Effect::Refused) {
                 continue;
@@ -89,12 +89,18 @@ SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBo
             if (undone || effect == compact::Frame::Effect::GivesBack) {
                 return SearchFailure::NoSolution;
             }
-            if (met.size() == 0) {
+            followed[direction == puzzle::Direction::L ? 0 : 1] = true;
+        }
+        if (met.size() == 0 && (followed[0] || followed[1])) {
+            met.insert(moved.view());
+        }
+        for (const puzzle::Direction direction : {puzzle::Direction::L, puzzle::Direction::U}) {
+            if (followed[direction == puzzle::Direction::L ? 0 : 1]) {
+                // Looked up afresh for every move: an insertion may move the boards of the set.
+                [[maybe_unused]] const bool made = frame.move(met.board(next), direction, moved);
+                assert(made);
                 met.insert(moved.view());
             }
-            [[maybe_unused]] const bool movedOnce = frame.move(met.board(next), direction, moved);
-            assert(movedOnce);
-            met.insert(moved.view());
         }
     }
     return SearchFailure::QueueExhausted;

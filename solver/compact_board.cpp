@@ -101,16 +101,18 @@ Frame::Effect effectOfShifts(std::span<const Cell> cells,
 
 Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     // longer[j]: the number of rows longer than j, for j up to 3; top: the four greatest
-    // lengths, greatest first, 0 for rows that are not there.
+    // lengths, greatest first, 0 for rows that are not there. Only the lengths are read.
     std::array<std::size_t, 4> longer{};
     std::array<std::size_t, 4> top{};
     Layout layout;
     std::size_t previous = SIZE_MAX;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        std::size_t length = row.size();
+    const std::vector<std::size_t>& lengths = root.rowLengths;
+    for (std::size_t r = 0; r < lengths.size(); ++r) {
+        std::size_t length = lengths[r];
         if (length == 0) {
             continue;
         }
+        layout.heldRows = r + 1;
         ++longer[0];
         longer[1] += length > 1 ? 1 : 0;
         longer[2] += length > 2 ? 1 : 0;
@@ -224,8 +226,11 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        const std::size_t length = row.size();
+    const puzzle::Tile* tiles = root.tiles.data();
+    for (std::size_t r = 0; r < layout.heldRows; ++r) {
+        const std::size_t length = root.rowLengths[r];
+        const std::span<const puzzle::Tile> row(tiles, length);
+        tiles += length;
         if (length == 3 && !layout.sorted) {
             const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
                                 layout.placeAt(2, rank[2])};
@@ -353,8 +358,12 @@ class LiveTriples {
 }  // namespace
 
 std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root) {
+    return of(root, Layout::of(root));
+}
+
+std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layout& rootLayout) {
     Frame frame;
-    frame.layout_ = Layout::of(root);
+    frame.layout_ = rootLayout;
     const Layout& layout = frame.layout_;
     Reading reading = read(root, layout);
     frame.hole_ = reading.hole;

@@ -94,8 +94,12 @@ class LiveBoard {
 // The places and triples of the boards reachable from one root, found once.
 class Frame {
   public:
-    // The frame of the boards reachable from `root`, and the root as a board of it.
+    struct Layout;
+
+    // The frame of the boards reachable from `root`, and the root as a board of it; the
+    // second takes the root's layout, `Layout::of(root)`, found before.
     static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root);
+    static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root, const Layout& layout);
 
     // The board after the move in `moved`, and true; false when the board refuses it.
     bool move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
@@ -121,6 +125,9 @@ class Frame {
     struct Layout {
         // Whether the root's rows are sorted longest first already.
         bool sorted = true;
+        // The number of the root's rows up to its last row that is not empty: the rows after
+        // them hold no cell.
+        std::size_t heldRows = 0;
         // Where the places of columns 0, 1 and 2 start, and then those beyond them.
         std::array<std::size_t, 3> columnStart{};
         std::size_t wideStart = 0;
@@ -136,6 +143,8 @@ class Frame {
 
         static Layout of(const puzzle::FlatBoard& root);
         std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
+        // Whether the sorted rows have a column of three tiles, which U and D shift.
+        bool hasColumns() const { return firstColumn < endColumn; }
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
         Triple sortedRow(std::size_t rank) const;

@@ -64,12 +64,18 @@ bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
 // All four moves of a board are tried before any is made, since any one of them can end the
 // search: a move is tried without making its board, and only the L and U that change their
 // board make it, for the set. The root's horizontal moves are tried on the board as read,
-// before the frame is made, and the set takes the root only once it has a board to follow.
+// and D by the lengths of its rows, before the frame is made; the set takes the root only
+// once it has a board to follow.
 SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound) {
     if (horizontalMovesShowACycle(board)) {
         return SearchFailure::NoSolution;
     }
-    auto [frame, moved] = compact::Frame::of(board);
+    // D shifts the columns of three tiles, so a root without one admits D.
+    const compact::Frame::Layout layout = compact::Frame::Layout::of(board);
+    if (!layout.hasColumns()) {
+        return SearchFailure::NoSolution;
+    }
+    auto [frame, moved] = compact::Frame::of(board, layout);
     BoardSet met;
     // Until the set takes the root, the root is the board in `moved`; then `moved` takes the
     // moved boards.

@@ -100,33 +100,44 @@ Frame::Effect effectOfShifts(std::span<const Cell> cells,
 }  // namespace
 
 Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
-    // longer[j]: the number of rows longer than j, for j up to 3; top: the four greatest
-    // lengths, greatest first, 0 for rows that are not there. Only the lengths are read.
-    std::array<std::size_t, 4> longer{};
+    // rows[n]: the number of rows of length n, for n from 1 to 3, and rows[4] of the longer
+    // ones; top: the four greatest lengths, greatest first, 0 for rows that are not there.
+    // Only the lengths are read, in one pass; a run of empty rows is passed over four at a
+    // time.
+    std::array<std::size_t, 5> rows{};
     std::array<std::size_t, 4> top{};
-    Layout layout;
+    bool sorted = true;
+    std::size_t heldRows = 0;
     std::size_t previous = SIZE_MAX;
-    const std::vector<std::size_t>& lengths = root.rowLengths;
-    for (std::size_t r = 0; r < lengths.size(); ++r) {
-        std::size_t length = lengths[r];
+    const std::size_t* const lengths = root.rowLengths.data();
+    const std::size_t count = root.rowLengths.size();
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t length = lengths[r];
         if (length == 0) {
+            while (r + 4 < count &&
+                   (lengths[r + 1] | lengths[r + 2] | lengths[r + 3] | lengths[r + 4]) == 0) {
+                r += 4;
+            }
             continue;
         }
-        layout.heldRows = r + 1;
-        ++longer[0];
-        longer[1] += length > 1 ? 1 : 0;
-        longer[2] += length > 2 ? 1 : 0;
-        longer[3] += length > 3 ? 1 : 0;
-        layout.sorted = layout.sorted && length <= previous;
+        heldRows = r + 1;
+        ++rows[std::min<std::size_t>(length, 4)];
+        sorted = sorted && length <= previous;
         previous = length;
         if (length > top[3]) {
-            for (std::size_t& greatest : top) {
-                if (length > greatest) {
-                    std::swap(length, greatest);
-                }
+            top[3] = length;
+            for (std::size_t k = 3; k > 0 && top[k] > top[k - 1]; --k) {
+                std::swap(top[k], top[k - 1]);
             }
         }
     }
+    Layout layout;
+    layout.sorted = sorted;
+    layout.heldRows = heldRows;
+    // longer[j]: the number of rows longer than j.
+    const std::array<std::size_t, 4> longer{rows[1] + rows[2] + rows[3] + rows[4],
+                                            rows[2] + rows[3] + rows[4], rows[3] + rows[4],
+                                            rows[4]};
     layout.columnStart = {0, longer[0], longer[0] + longer[1]};
     layout.wideStart = layout.columnStart[2] + longer[2];
     // The sorted rows of three have the ranks from longer[3] to longer[2]. Column j holds

@@ -106,6 +106,9 @@ Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     // time.
     std::array<std::size_t, 5> rows{};
     std::array<std::size_t, 4> top{};
+    // Where the tiles of the row of each of the top lengths start, and of the row at hand.
+    std::array<std::size_t, 4> topStart{};
+    std::size_t start = 0;
     bool sorted = true;
     std::size_t heldRows = 0;
     std::size_t previous = SIZE_MAX;
@@ -126,12 +129,19 @@ Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
         previous = length;
         if (length > top[3]) {
             top[3] = length;
+            topStart[3] = start;
             for (std::size_t k = 3; k > 0 && top[k] > top[k - 1]; --k) {
                 std::swap(top[k], top[k - 1]);
+                std::swap(topStart[k], topStart[k - 1]);
             }
         }
+        start += length;
     }
     Layout layout;
+    // When the third greatest length passes the fourth, exactly three rows are longer than
+    // the fourth; in row order they hold the columns of three.
+    layout.columnRows = {topStart[0], topStart[1], topStart[2]};
+    std::sort(layout.columnRows.begin(), layout.columnRows.end());
     layout.sorted = sorted;
     layout.heldRows = heldRows;
     // longer[j]: the number of rows longer than j.

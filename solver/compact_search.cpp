@@ -14,23 +14,35 @@ namespace solver {
 
 namespace {
 
-// What L and R do to a row of three, by where its holes are (bit k for a hole in cell k): a
-// shift moves a hole only by trading it with a tile beside it, so the cells change exactly
-// when the places of the holes do, and the shifts of the hole flags tell it.
-constexpr unsigned leftRefuses = 1;
-constexpr unsigned leftChanges = 2;
-constexpr unsigned rightRefuses = 4;
+// What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
+// row or column, by where its holes are (bit k for a hole in cell k): a shift moves a hole
+// only by trading it with a tile beside it, so the cells change exactly when the places of
+// the holes do, and the shifts of the hole flags tell it.
+constexpr unsigned startRefuses = 1;
+constexpr unsigned startChanges = 2;
+constexpr unsigned endRefuses = 4;
 
-constexpr std::array<unsigned, 8> rowEffects = [] {
+constexpr std::array<unsigned, 8> shiftEffects = [] {
     std::array<unsigned, 8> effects{};
     for (unsigned holes = 0; holes < 8; ++holes) {
         const std::array<bool, 3> three{(holes & 1) != 0, (holes & 2) != 0, (holes & 4) != 0};
-        const std::optional<std::array<bool, 3>> left = puzzle::shiftThreeLeft(three, true);
-        effects[holes] = (!left ? leftRefuses : 0U) | (left && *left != three ? leftChanges : 0U) |
-                         (!puzzle::shiftThreeRight(three, true) ? rightRefuses : 0U);
+        const std::optional<std::array<bool, 3>> start = puzzle::shiftThreeLeft(three, true);
+        effects[holes] = (!start ? startRefuses : 0U) |
+                         (start && *start != three ? startChanges : 0U) |
+                         (!puzzle::shiftThreeRight(three, true) ? endRefuses : 0U);
     }
     return effects;
 }();
+
+unsigned holesOf(puzzle::Tile a, puzzle::Tile b, puzzle::Tile c) {
+    return (a.isLoch() ? 1U : 0U) | (b.isLoch() ? 2U : 0U) | (c.isLoch() ? 4U : 0U);
+}
+
+// Whether the shifts so far leave both moves undecided: the one towards the start refuses
+// or changes the board, and the one towards the end refuses it.
+bool undecided(unsigned effects) {
+    return (effects & (startRefuses | startChanges)) != 0 && (effects & endRefuses) != 0;
+}
 
 // Whether the root's horizontal moves show an infinite tree (fold_solution.hpp, claim 3): L
 // gives the root back, or R is not refused. Both shift the root's rows of three as they are
@@ -43,10 +55,30 @@ bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
         if (row.size() != 3) {
             continue;
         }
-        const unsigned holes =
-            (row[0].isLoch() ? 1U : 0U) | (row[1].isLoch() ? 2U : 0U) | (row[2].isLoch() ? 4U : 0U);
-        effects |= rowEffects[holes];
-        if ((effects & (leftRefuses | leftChanges)) != 0 && (effects & rightRefuses) != 0) {
+        effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
+        if (undecided(effects)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the root's vertical moves show an infinite tree (claim 3): D is not refused, or U
+// gives the root back. Both shift the root's columns of three (compact_board.hpp), which are
+// read from the three rows that hold them until U is known to refuse or change the root and
+// D to refuse it. D shifts nothing on a root without a column of three, and U changes a root
+// whose rows are not sorted, since it sorts them.
+bool verticalMovesShowACycle(const puzzle::FlatBoard& root, const compact::Frame::Layout& layout) {
+    if (!layout.hasColumns()) {
+        return true;
+    }
+    const puzzle::Tile* const a = root.tiles.data() + layout.columnRows[0];
+    const puzzle::Tile* const b = root.tiles.data() + layout.columnRows[1];
+    const puzzle::Tile* const c = root.tiles.data() + layout.columnRows[2];
+    unsigned effects = layout.sorted ? 0U : startChanges;
+    for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
+        effects |= shiftEffects[holesOf(a[j], b[j], c[j])];
+        if (undecided(effects)) {
             return false;
         }
     }
@@ -63,16 +95,14 @@ bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
 //
 // All four moves of a board are tried before any is made, since any one of them can end the
 // search: a move is tried without making its board, and only the L and U that change their
-// board make it, for the set. The root's horizontal moves are tried on the board as read,
-// and D by the lengths of its rows, before the frame is made; the set takes the root only
-// once it has a board to follow.
+// board make it, for the set. The root's own moves are tried on the board as read, before
+// the frame is made, and the set takes the root only once it has a board to follow.
 SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound) {
     if (horizontalMovesShowACycle(board)) {
         return SearchFailure::NoSolution;
     }
-    // D shifts the columns of three tiles, so a root without one admits D.
     const compact::Frame::Layout layout = compact::Frame::Layout::of(board);
-    if (!layout.hasColumns()) {
+    if (verticalMovesShowACycle(board, layout)) {
         return SearchFailure::NoSolution;
     }
     auto [frame, moved] = compact::Frame::of(board, layout);

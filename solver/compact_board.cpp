@@ -1,6 +1,7 @@
 #include "solver/compact_board.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -83,18 +84,18 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
 template <bool towardsStart>
 Frame::Effect effectOfShifts(std::span<const Cell> cells,
                              std::span<const std::array<std::uint32_t, 3>> triples, Cell hole) {
-    bool changes = false;
+    constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
+    constexpr unsigned changes = towardsStart ? shift::startChanges : shift::endChanges;
+    unsigned effects = 0;
     for (const auto& [a, b, c] : triples) {
-        const std::array<Cell, 3> three{cells[a], cells[b], cells[c]};
-        const std::optional<std::array<Cell, 3>> shifted =
-            towardsStart ? puzzle::shiftThreeLeft(three, hole)
-                         : puzzle::shiftThreeRight(three, hole);
-        if (!shifted) {
+        const unsigned holes = (cells[a] == hole ? 1U : 0U) | (cells[b] == hole ? 2U : 0U) |
+                               (cells[c] == hole ? 4U : 0U);
+        effects |= shiftEffects[holes];
+        if ((effects & refuses) != 0) {
             return Frame::Effect::Refused;
         }
-        changes = changes || *shifted != three;
     }
-    return changes ? Frame::Effect::Changes : Frame::Effect::GivesBack;
+    return (effects & changes) != 0 ? Frame::Effect::Changes : Frame::Effect::GivesBack;
 }
 
 }  // namespace
@@ -426,24 +427,25 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
 
 void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
                      std::vector<Cell>& packed) {
-    std::vector<std::uint32_t> index(live.size(), none);
-    livePlaces_.reserve(liveCount);
-    std::size_t kept = 1;
+    // Every entry of `index` that a triple reads is written: the triples hold live places.
+    const std::unique_ptr<std::uint32_t[]> index(new std::uint32_t[live.size()]);
+    livePlaces_.resize(liveCount);
+    std::uint32_t kept = 0;
     for (std::uint32_t at = 0; at < live.size(); ++at) {
         if (live[at] != 0) {
-            index[at] = static_cast<std::uint32_t>(livePlaces_.size());
-            livePlaces_.push_back(at);
-            packed[kept++] = packed[1 + at];
+            index[at] = kept;
+            livePlaces_[kept] = at;
+            packed[1 + kept] = packed[1 + at];
+            ++kept;
         }
     }
-    packed.resize(kept);
+    assert(kept == liveCount);
+    packed.resize(1 + kept);
     packed.shrink_to_fit();
     rowsSorted_.shrink_to_fit();
     for (std::vector<Triple>* kind : {&rowsAsGiven_, &rowsSorted_, &columns_}) {
         for (Triple& triple : *kind) {
-            for (std::uint32_t& at : triple) {
-                at = index[at];
-            }
+            triple = {index[triple[0]], index[triple[1]], index[triple[2]]};
         }
     }
 }

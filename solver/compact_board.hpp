@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "puzzle/board.hpp"
 #include "puzzle/direction.hpp"
 #include "puzzle/flat_board.hpp"
+#include "puzzle/row_shift.hpp"
 
 namespace solver::compact {
 
@@ -43,6 +45,32 @@ namespace solver::compact {
 // the live places, and a move on them is the shift of the live triples of its kind. That is
 // all the search holds of a board, and all that a move reads and writes; the inert rest of
 // the board is read once, when the frame is made.
+
+// What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
+// row or column, by where its holes are: `shiftEffects[holes]`, with bit k of `holes` set for
+// a hole in cell k. A shift moves a hole only by trading it with a tile beside it, so the
+// cells change exactly when the places of the holes do, and the shifts of the hole flags
+// tell it.
+namespace shift {
+inline constexpr unsigned startRefuses = 1;
+inline constexpr unsigned startChanges = 2;
+inline constexpr unsigned endRefuses = 4;
+inline constexpr unsigned endChanges = 8;
+}  // namespace shift
+
+inline constexpr std::array<unsigned, 8> shiftEffects = [] {
+    std::array<unsigned, 8> effects{};
+    for (unsigned holes = 0; holes < 8; ++holes) {
+        const std::array<bool, 3> three{(holes & 1) != 0, (holes & 2) != 0, (holes & 4) != 0};
+        const std::optional<std::array<bool, 3>> start = puzzle::shiftThreeLeft(three, true);
+        const std::optional<std::array<bool, 3>> end = puzzle::shiftThreeRight(three, true);
+        effects[holes] = (!start ? shift::startRefuses : 0U) |
+                         (start && *start != three ? shift::startChanges : 0U) |
+                         (!end ? shift::endRefuses : 0U) |
+                         (end && *end != three ? shift::endChanges : 0U);
+    }
+    return effects;
+}();
 
 // A cell: a tile's number as an unsigned 32-bit value, or the frame's code of the hole, a
 // number that no tile of the root's places carries.

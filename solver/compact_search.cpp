@@ -14,25 +14,10 @@ namespace solver {
 
 namespace {
 
-// What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
-// row or column, by where its holes are (bit k for a hole in cell k): a shift moves a hole
-// only by trading it with a tile beside it, so the cells change exactly when the places of
-// the holes do, and the shifts of the hole flags tell it.
-constexpr unsigned startRefuses = 1;
-constexpr unsigned startChanges = 2;
-constexpr unsigned endRefuses = 4;
-
-constexpr std::array<unsigned, 8> shiftEffects = [] {
-    std::array<unsigned, 8> effects{};
-    for (unsigned holes = 0; holes < 8; ++holes) {
-        const std::array<bool, 3> three{(holes & 1) != 0, (holes & 2) != 0, (holes & 4) != 0};
-        const std::optional<std::array<bool, 3>> start = puzzle::shiftThreeLeft(three, true);
-        effects[holes] = (!start ? startRefuses : 0U) |
-                         (start && *start != three ? startChanges : 0U) |
-                         (!puzzle::shiftThreeRight(three, true) ? endRefuses : 0U);
-    }
-    return effects;
-}();
+using compact::shiftEffects;
+using compact::shift::endRefuses;
+using compact::shift::startChanges;
+using compact::shift::startRefuses;
 
 unsigned holesOf(puzzle::Tile a, puzzle::Tile b, puzzle::Tile c) {
     return (a.isLoch() ? 1U : 0U) | (b.isLoch() ? 2U : 0U) | (c.isLoch() ? 4U : 0U);

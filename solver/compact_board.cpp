@@ -210,7 +210,7 @@ struct Reading {
 };
 
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
-void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
+void codeTheHole(Reading& reading) {
     const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
     std::vector<std::int32_t> numbers;
     for (std::size_t at = 0; at < cells.size(); ++at) {
@@ -218,7 +218,8 @@ void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
             numbers.push_back(static_cast<std::int32_t>(cells[at]));
         }
     }
-    reading.hole = static_cast<Cell>(numberOutside(numbers, least, greatest));
+    const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end());
+    reading.hole = static_cast<Cell>(numberOutside(numbers, *least, *greatest));
     for (std::size_t at = 0; at < cells.size(); ++at) {
         if (reading.holes[at] != 0) {
             cells[at] = reading.hole;
@@ -232,26 +233,21 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.placeCount());
     reading.rowAsGivenOf.assign(layout.sorted ? 0 : layout.wideStart, none);
-    const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
-    std::int32_t least = INT32_MAX;
-    std::int32_t greatest = INT32_MIN;
-    bool zero = false;
-    const auto place = [&](std::uint32_t at, puzzle::Tile tile) {
-        const std::int32_t number = tile.number();
-        cells[at] = static_cast<Cell>(number);
-        reading.holes[at] = tile.isLoch() ? 1 : 0;
-        if (!tile.isLoch()) {
-            least = std::min(least, number);
-            greatest = std::max(greatest, number);
-            zero = zero || number == 0;
-        }
+    Cell* const cells = reading.packed.data() + 1;
+    std::uint8_t* const holes = reading.holes.data();
+    // Not 0 when a tile is numbered 0, as the holes are read.
+    unsigned zero = 0;
+    const auto place = [&](std::size_t at, puzzle::Tile tile) {
+        cells[at] = static_cast<Cell>(tile.number());
+        holes[at] = tile.isLoch() ? 1 : 0;
+        zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
     };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
     for (std::size_t r = 0; r < layout.heldRows; ++r) {
         const std::size_t length = root.rowLengths[r];
-        const std::span<const puzzle::Tile> row(tiles, length);
+        const puzzle::Tile* const row = tiles;
         tiles += length;
         if (length == 3 && !layout.sorted) {
             const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
@@ -262,18 +258,20 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
             reading.rowsAsGiven.push_back(triple);
         }
         for (std::size_t j = 0; j < std::min<std::size_t>(3, length); ++j) {
-            place(static_cast<std::uint32_t>(layout.columnStart[j] + rank[j]++), row[j]);
+            place(layout.columnStart[j] + rank[j]++, row[j]);
         }
         if (layout.wideColumns > 0 && length > layout.firstColumn) {
-            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
-                place(layout.placeAt(j, wideRank), row[j]);
+            // The places of one rank of the columns beyond the third lie three apart.
+            std::size_t at = layout.placeAt(layout.firstWide, wideRank);
+            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j, at += 3) {
+                place(at, row[j]);
             }
             ++wideRank;
         }
     }
     assert(layout.wideColumns == 0 || wideRank == 3);
-    if (zero) {
-        codeTheHole(reading, least, greatest);
+    if (zero != 0) {
+        codeTheHole(reading);
     }
     return reading;
 }

@@ -1,6 +1,7 @@
 // Time and memory of the solver on the hardest boards and on boards of odd shapes.
 //
-// `answer` times what the program runs (`foldSolution` on a queue holding only the board),
+// `answer` times the solver's entry (`foldSolution` on a queue holding only the board),
+// `answerRead` what `solve` runs on the board it has read (`solveRoot` on the flat board),
 // `plain` the plain search over board values that every faster path is checked against, and
 // `textbook` a breadth-first search over strings, for scale. Each reports, as the counter
 // `peak_KiB`, the most memory allocated at once during one run, over what was held before it.
@@ -98,6 +99,14 @@ void answer(benchmark::State& state, const Board& board) {
     });
 }
 
+// Times what `solve` runs on a board read from its text: the answer of the root, on the flat
+// board the reader builds, made before the clock starts.
+void answerRead(benchmark::State& state, const Board& board) {
+    const puzzle::FlatBoard flat = puzzle::flatOf(board);
+    measure(state, board,
+            [&](const solver::SearchQueue&) { benchmark::DoNotOptimize(solver::solveRoot(flat)); });
+}
+
 void plain(benchmark::State& state, const Board& board) {
     measure(state, board, [](solver::SearchQueue queue) {
         benchmark::DoNotOptimize(solver::searchGeneral(std::move(queue)));
@@ -177,6 +186,23 @@ const Board twoHolesLongRow = [] {
     return board;
 }();
 
+// Boards full of holes, as long as the argument of `solve` allows: every cell can hold a
+// hole, and the root's first move decides (L gives it back, or R or D is not refused).
+Board rowsOf(std::size_t count, const puzzle::Row& row) {
+    return Board(count, row);
+}
+const Board rowsOfThreeHoles = rowsOf(7401, {Loch, Loch, Loch});
+const Board rowsOfTwoHoles = rowsOf(7401, {I(1), Loch, Loch});
+const Board rowsOfTwoTilesAndAHole = rowsOf(7401, {I(1), I(2), Loch});
+const Board oneRowOfHoles = rowsOf(1, puzzle::Row(26001, Loch));
+// A row of three over three long rows of holes: the root's moves leave the search undecided,
+// so it makes the frame of 23,700 live cells and meets three boards.
+const Board rowOfThreeOverHoles = [] {
+    Board board(4, puzzle::Row(7900, Loch));
+    board[0] = {I(1), I(2), Loch};
+    return board;
+}();
+
 BENCHMARK_CAPTURE(textbook, moves31a, moves31a)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(textbook, unsolvable, unsolvable)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -213,6 +239,25 @@ BENCHMARK_CAPTURE(answer, rows_of_three_8000, rowsOfThree)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(answer, two_holes_long_row, twoHolesLongRow)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, two_holes, twoHoles)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, two_holes_long_row, twoHolesLongRow)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, rows_of_three_holes_7401, rowsOfThreeHoles)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, rows_of_two_holes_7401, rowsOfTwoHoles)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, rows_of_two_tiles_and_a_hole_7401, rowsOfTwoTilesAndAHole)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, one_row_of_holes_26001, oneRowOfHoles)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answerRead, row_of_three_over_holes, rowOfThreeOverHoles)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 

@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cassert>
-#include <optional>
 #include <span>
 
 #include "puzzle/moves.hpp"
-#include "puzzle/row_shift.hpp"
 #include "solver/board_set.hpp"
 #include "solver/compact_board.hpp"
 

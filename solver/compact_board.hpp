@@ -168,15 +168,15 @@ class Frame {
         std::size_t endRow = 0;
         std::size_t firstColumn = 0;
         std::size_t endColumn = 0;
+        // Where the tiles of the three rows that hold the columns of three start, in the
+        // root's tiles, top row first: column j of three is cell j of each (when
+        // `hasColumns()`).
+        std::array<std::size_t, 3> columnRows{};
 
         static Layout of(const puzzle::FlatBoard& root);
         std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
         // Whether the sorted rows have a column of three tiles, which U and D shift.
         bool hasColumns() const { return firstColumn < endColumn; }
-        // Where the tiles of the three rows that hold the columns of three start, in the
-        // root's tiles, top row first: column j of three is cell j of each (when
-        // `hasColumns()`).
-        std::array<std::size_t, 3> columnRows{};
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
         Triple sortedRow(std::size_t rank) const;

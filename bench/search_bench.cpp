@@ -183,6 +183,23 @@ const Board twoHolesLongRow = [] {
     return board;
 }();
 
+// Boards full of holes, as long as the argument of `solve` allows: every cell can hold a
+// hole, and the root's first move decides (L gives it back, or R or D is not refused).
+Board rowsOf(std::size_t count, const puzzle::Row& row) {
+    return Board(count, row);
+}
+const Board rowsOfThreeHoles = rowsOf(7401, {Loch, Loch, Loch});
+const Board rowsOfTwoHoles = rowsOf(7401, {I(1), Loch, Loch});
+const Board rowsOfTwoTilesAndAHole = rowsOf(7401, {I(1), I(2), Loch});
+const Board oneRowOfHoles = rowsOf(1, puzzle::Row(26001, Loch));
+// A row of three over three long rows of holes: the root's moves leave the search undecided,
+// so it makes the frame of 23,700 live cells and meets three boards.
+const Board rowOfThreeOverHoles = [] {
+    Board board(4, puzzle::Row(7900, Loch));
+    board[0] = {I(1), I(2), Loch};
+    return board;
+}();
+
 BENCHMARK_CAPTURE(textbook, moves31a, moves31a)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(textbook, unsolvable, unsolvable)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -219,6 +236,21 @@ BENCHMARK_CAPTURE(answer, rows_of_three_8000, rowsOfThree)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 BENCHMARK_CAPTURE(answer, two_holes_long_row, twoHolesLongRow)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answer, rows_of_three_holes_7401, rowsOfThreeHoles)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answer, rows_of_two_holes_7401, rowsOfTwoHoles)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answer, rows_of_two_tiles_and_a_hole_7401, rowsOfTwoTilesAndAHole)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answer, one_row_of_holes_26001, oneRowOfHoles)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(answer, row_of_three_over_holes, rowOfThreeOverHoles)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 

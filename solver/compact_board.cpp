@@ -1,6 +1,7 @@
 #include "solver/compact_board.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -68,42 +69,86 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
     return true;
 }
 
+bool towardsStart(puzzle::Direction direction) {
+    return direction == puzzle::Direction::L || direction == puzzle::Direction::U;
+}
+
 bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 3>> triples,
                puzzle::Direction direction, Cell hole) {
-    const bool towardsStart =
-        direction == puzzle::Direction::L || direction == puzzle::Direction::U;
-    return towardsStart ? shiftEach<true>(cells, triples, hole)
-                        : shiftEach<false>(cells, triples, hole);
+    return towardsStart(direction) ? shiftEach<true>(cells, triples, hole)
+                                   : shiftEach<false>(cells, triples, hole);
+}
+
+// What shifting each triple does to the cells, which it only reads: refused at the first
+// triple that refuses, else a change when some triple's cells change.
+template <bool towardsStart>
+Frame::Effect effectOfShifts(std::span<const Cell> cells,
+                             std::span<const std::array<std::uint32_t, 3>> triples, Cell hole) {
+    constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
+    constexpr unsigned changes = towardsStart ? shift::startChanges : shift::endChanges;
+    unsigned effects = 0;
+    for (const auto& [a, b, c] : triples) {
+        const unsigned holes = (cells[a] == hole ? 1U : 0U) | (cells[b] == hole ? 2U : 0U) |
+                               (cells[c] == hole ? 4U : 0U);
+        effects |= shiftEffects[holes];
+        if ((effects & refuses) != 0) {
+            return Frame::Effect::Refused;
+        }
+    }
+    return (effects & changes) != 0 ? Frame::Effect::Changes : Frame::Effect::GivesBack;
 }
 
 }  // namespace
 
 Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
-    // longer[j]: the number of rows longer than j, for j up to 3; top: the four greatest
-    // lengths, greatest first, 0 for rows that are not there.
-    std::array<std::size_t, 4> longer{};
+    // rows[n]: the number of rows of length n, for n from 1 to 3, and rows[4] of the longer
+    // ones; top: the four greatest lengths, greatest first, 0 for rows that are not there.
+    // Only the lengths are read, in one pass; a run of empty rows is passed over four at a
+    // time.
+    std::array<std::size_t, 5> rows{};
     std::array<std::size_t, 4> top{};
-    Layout layout;
+    // Where the tiles of the row of each of the top lengths start, and of the row at hand.
+    std::array<std::size_t, 4> topStart{};
+    std::size_t start = 0;
+    bool sorted = true;
+    std::size_t heldRows = 0;
     std::size_t previous = SIZE_MAX;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        std::size_t length = row.size();
+    const std::size_t* const lengths = root.rowLengths.data();
+    const std::size_t count = root.rowLengths.size();
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t length = lengths[r];
         if (length == 0) {
+            while (r + 4 < count &&
+                   (lengths[r + 1] | lengths[r + 2] | lengths[r + 3] | lengths[r + 4]) == 0) {
+                r += 4;
+            }
             continue;
         }
-        ++longer[0];
-        longer[1] += length > 1 ? 1 : 0;
-        longer[2] += length > 2 ? 1 : 0;
-        longer[3] += length > 3 ? 1 : 0;
-        layout.sorted = layout.sorted && length <= previous;
+        heldRows = r + 1;
+        ++rows[std::min<std::size_t>(length, 4)];
+        sorted = sorted && length <= previous;
         previous = length;
         if (length > top[3]) {
-            for (std::size_t& greatest : top) {
-                if (length > greatest) {
-                    std::swap(length, greatest);
-                }
+            top[3] = length;
+            topStart[3] = start;
+            for (std::size_t k = 3; k > 0 && top[k] > top[k - 1]; --k) {
+                std::swap(top[k], top[k - 1]);
+                std::swap(topStart[k], topStart[k - 1]);
             }
         }
+        start += length;
     }
+    Layout layout;
+    // When the third greatest length passes the fourth, exactly three rows are longer than
+    // the fourth; in row order they hold the columns of three.
+    layout.columnRows = {topStart[0], topStart[1], topStart[2]};
+    std::sort(layout.columnRows.begin(), layout.columnRows.end());
+    layout.sorted = sorted;
+    layout.heldRows = heldRows;
+    // longer[j]: the number of rows longer than j.
+    const std::array<std::size_t, 4> longer{rows[1] + rows[2] + rows[3] + rows[4],
+                                            rows[2] + rows[3] + rows[4], rows[3] + rows[4],
+                                            rows[4]};
     layout.columnStart = {0, longer[0], longer[0] + longer[1]};
     layout.wideStart = layout.columnStart[2] + longer[2];
     // The sorted rows of three have the ranks from longer[3] to longer[2]. Column j holds
@@ -165,7 +210,7 @@ struct Reading {
 };
 
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
-void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
+void codeTheHole(Reading& reading) {
     const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
     std::vector<std::int32_t> numbers;
     for (std::size_t at = 0; at < cells.size(); ++at) {
@@ -173,7 +218,8 @@ void codeTheHole(Reading& reading, std::int32_t least, std::int32_t greatest) {
             numbers.push_back(static_cast<std::int32_t>(cells[at]));
         }
     }
-    reading.hole = static_cast<Cell>(numberOutside(numbers, least, greatest));
+    const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end());
+    reading.hole = static_cast<Cell>(numberOutside(numbers, *least, *greatest));
     for (std::size_t at = 0; at < cells.size(); ++at) {
         if (reading.holes[at] != 0) {
             cells[at] = reading.hole;
@@ -187,24 +233,22 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.placeCount());
     reading.rowAsGivenOf.assign(layout.sorted ? 0 : layout.wideStart, none);
-    const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
-    std::int32_t least = INT32_MAX;
-    std::int32_t greatest = INT32_MIN;
-    bool zero = false;
-    const auto place = [&](std::uint32_t at, puzzle::Tile tile) {
-        const std::int32_t number = tile.number();
-        cells[at] = static_cast<Cell>(number);
-        reading.holes[at] = tile.isLoch() ? 1 : 0;
-        if (!tile.isLoch()) {
-            least = std::min(least, number);
-            greatest = std::max(greatest, number);
-            zero = zero || number == 0;
-        }
+    Cell* const cells = reading.packed.data() + 1;
+    std::uint8_t* const holes = reading.holes.data();
+    // Not 0 when a tile is numbered 0, as the holes are read.
+    unsigned zero = 0;
+    const auto place = [&](std::size_t at, puzzle::Tile tile) {
+        cells[at] = static_cast<Cell>(tile.number());
+        holes[at] = tile.isLoch() ? 1 : 0;
+        zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
     };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        const std::size_t length = row.size();
+    const puzzle::Tile* tiles = root.tiles.data();
+    for (std::size_t r = 0; r < layout.heldRows; ++r) {
+        const std::size_t length = root.rowLengths[r];
+        const puzzle::Tile* const row = tiles;
+        tiles += length;
         if (length == 3 && !layout.sorted) {
             const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
                                 layout.placeAt(2, rank[2])};
@@ -214,18 +258,20 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
             reading.rowsAsGiven.push_back(triple);
         }
         for (std::size_t j = 0; j < std::min<std::size_t>(3, length); ++j) {
-            place(static_cast<std::uint32_t>(layout.columnStart[j] + rank[j]++), row[j]);
+            place(layout.columnStart[j] + rank[j]++, row[j]);
         }
         if (layout.wideColumns > 0 && length > layout.firstColumn) {
-            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
-                place(layout.placeAt(j, wideRank), row[j]);
+            // The places of one rank of the columns beyond the third lie three apart.
+            std::size_t at = layout.placeAt(layout.firstWide, wideRank);
+            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j, at += 3) {
+                place(at, row[j]);
             }
             ++wideRank;
         }
     }
     assert(layout.wideColumns == 0 || wideRank == 3);
-    if (zero) {
-        codeTheHole(reading, least, greatest);
+    if (zero != 0) {
+        codeTheHole(reading);
     }
     return reading;
 }
@@ -332,8 +378,12 @@ class LiveTriples {
 }  // namespace
 
 std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root) {
+    return of(root, Layout::of(root));
+}
+
+std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layout& rootLayout) {
     Frame frame;
-    frame.layout_ = Layout::of(root);
+    frame.layout_ = rootLayout;
     const Layout& layout = frame.layout_;
     Reading reading = read(root, layout);
     frame.hole_ = reading.hole;
@@ -375,24 +425,25 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root) {
 
 void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
                      std::vector<Cell>& packed) {
-    std::vector<std::uint32_t> index(live.size(), none);
-    livePlaces_.reserve(liveCount);
-    std::size_t kept = 1;
+    // Every entry of `index` that a triple reads is written: the triples hold live places.
+    const std::unique_ptr<std::uint32_t[]> index(new std::uint32_t[live.size()]);
+    livePlaces_.resize(liveCount);
+    std::uint32_t kept = 0;
     for (std::uint32_t at = 0; at < live.size(); ++at) {
         if (live[at] != 0) {
-            index[at] = static_cast<std::uint32_t>(livePlaces_.size());
-            livePlaces_.push_back(at);
-            packed[kept++] = packed[1 + at];
+            index[at] = kept;
+            livePlaces_[kept] = at;
+            packed[1 + kept] = packed[1 + at];
+            ++kept;
         }
     }
-    packed.resize(kept);
+    assert(kept == liveCount);
+    packed.resize(1 + kept);
     packed.shrink_to_fit();
     rowsSorted_.shrink_to_fit();
     for (std::vector<Triple>* kind : {&rowsAsGiven_, &rowsSorted_, &columns_}) {
         for (Triple& triple : *kind) {
-            for (std::uint32_t& at : triple) {
-                at = index[at];
-            }
+            triple = {index[triple[0]], index[triple[1]], index[triple[2]]};
         }
     }
 }
@@ -406,14 +457,33 @@ bool Frame::move(LiveView board, puzzle::Direction direction, LiveBoard& moved) 
 // L and R shift the rows of three of the board's shape, which stays as it is.
 bool Frame::horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(board.shape(), board.cells());
-    return shiftEach(moved.cells(), board.shape() == Shape::AsGiven ? rowsAsGiven_ : rowsSorted_,
-                     direction, hole_);
+    return shiftEach(moved.cells(), shifted(board.shape(), direction), direction, hole_);
 }
 
 // U and D shift the columns of three; every cell keeps its place and the rows are sorted.
 bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(Shape::Sorted, board.cells());
     return shiftEach(moved.cells(), columns_, direction, hole_);
+}
+
+std::span<const Frame::Triple> Frame::shifted(Shape shape, puzzle::Direction direction) const {
+    if (direction == puzzle::Direction::U || direction == puzzle::Direction::D) {
+        return columns_;
+    }
+    return shape == Shape::AsGiven ? rowsAsGiven_ : rowsSorted_;
+}
+
+Frame::Effect Frame::effect(LiveView board, puzzle::Direction direction) const {
+    const std::span<const Triple> triples = shifted(board.shape(), direction);
+    const Effect cells = towardsStart(direction)
+                             ? effectOfShifts<true>(board.cells(), triples, hole_)
+                             : effectOfShifts<false>(board.cells(), triples, hole_);
+    // A vertical move sorts the rows: a board of its root's unsorted shape changes.
+    const bool vertical = direction == puzzle::Direction::U || direction == puzzle::Direction::D;
+    if (cells == Effect::GivesBack && vertical && board.shape() == Shape::AsGiven) {
+        return Effect::Changes;
+    }
+    return cells;
 }
 
 puzzle::Board Frame::wholeBoard(const puzzle::FlatBoard& root, LiveView board) const {

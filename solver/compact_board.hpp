@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "puzzle/board.hpp"
 #include "puzzle/direction.hpp"
 #include "puzzle/flat_board.hpp"
+#include "puzzle/row_shift.hpp"
 
 namespace solver::compact {
 
@@ -43,6 +45,32 @@ namespace solver::compact {
 // the live places, and a move on them is the shift of the live triples of its kind. That is
 // all the search holds of a board, and all that a move reads and writes; the inert rest of
 // the board is read once, when the frame is made.
+
+// What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
+// row or column, by where its holes are: `shiftEffects[holes]`, with bit k of `holes` set for
+// a hole in cell k. A shift moves a hole only by trading it with a tile beside it, so the
+// cells change exactly when the places of the holes do, and the shifts of the hole flags
+// tell it.
+namespace shift {
+inline constexpr unsigned startRefuses = 1;
+inline constexpr unsigned startChanges = 2;
+inline constexpr unsigned endRefuses = 4;
+inline constexpr unsigned endChanges = 8;
+}  // namespace shift
+
+inline constexpr std::array<unsigned, 8> shiftEffects = [] {
+    std::array<unsigned, 8> effects{};
+    for (unsigned holes = 0; holes < 8; ++holes) {
+        const std::array<bool, 3> three{(holes & 1) != 0, (holes & 2) != 0, (holes & 4) != 0};
+        const std::optional<std::array<bool, 3>> start = puzzle::shiftThreeLeft(three, true);
+        const std::optional<std::array<bool, 3>> end = puzzle::shiftThreeRight(three, true);
+        effects[holes] = (!start ? shift::startRefuses : 0U) |
+                         (start && *start != three ? shift::startChanges : 0U) |
+                         (!end ? shift::endRefuses : 0U) |
+                         (end && *end != three ? shift::endChanges : 0U);
+    }
+    return effects;
+}();
 
 // A cell: a tile's number as an unsigned 32-bit value, or the frame's code of the hole, a
 // number that no tile of the root's places carries.
@@ -94,11 +122,20 @@ class LiveBoard {
 // The places and triples of the boards reachable from one root, found once.
 class Frame {
   public:
-    // The frame of the boards reachable from `root`, and the root as a board of it.
+    struct Layout;
+
+    // The frame of the boards reachable from `root`, and the root as a board of it; the
+    // second takes the root's layout, `Layout::of(root)`, found before.
     static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root);
+    static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root, const Layout& layout);
 
     // The board after the move in `moved`, and true; false when the board refuses it.
     bool move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+
+    // What the move does to the board, found without making the moved board: a board that
+    // it gives back is one that no shift changes and whose shape it keeps.
+    enum class Effect { Refused, GivesBack, Changes };
+    Effect effect(LiveView board, puzzle::Direction direction) const;
 
     // The whole board that `board` stands for, given the root the frame was made of (without
     // its empty rows).
@@ -116,6 +153,9 @@ class Frame {
     struct Layout {
         // Whether the root's rows are sorted longest first already.
         bool sorted = true;
+        // The number of the root's rows up to its last row that is not empty: the rows after
+        // them hold no cell.
+        std::size_t heldRows = 0;
         // Where the places of columns 0, 1 and 2 start, and then those beyond them.
         std::array<std::size_t, 3> columnStart{};
         std::size_t wideStart = 0;
@@ -128,9 +168,15 @@ class Frame {
         std::size_t endRow = 0;
         std::size_t firstColumn = 0;
         std::size_t endColumn = 0;
+        // Where the tiles of the three rows that hold the columns of three start, in the
+        // root's tiles, top row first: column j of three is cell j of each (when
+        // `hasColumns()`).
+        std::array<std::size_t, 3> columnRows{};
 
         static Layout of(const puzzle::FlatBoard& root);
         std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
+        // Whether the sorted rows have a column of three tiles, which U and D shift.
+        bool hasColumns() const { return firstColumn < endColumn; }
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
         Triple sortedRow(std::size_t rank) const;
@@ -140,6 +186,8 @@ class Frame {
   private:
     bool horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
+    // The triples that the move shifts on a board of the given shape.
+    std::span<const Triple> shifted(Shape shape, puzzle::Direction direction) const;
     // Keeps the given places only: drops the others from `packed`, the root's cells at every
     // place after its shape, and numbers the triples' places afresh.
     void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,

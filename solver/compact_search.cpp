@@ -1,37 +1,125 @@
 #include "solver/compact_search.hpp"
 
+#include <array>
+#include <cassert>
+#include <span>
+
 #include "puzzle/moves.hpp"
 #include "solver/board_set.hpp"
 #include "solver/compact_board.hpp"
 
 namespace solver {
 
+namespace {
+
+using compact::shiftEffects;
+using compact::shift::endRefuses;
+using compact::shift::startChanges;
+using compact::shift::startRefuses;
+
+unsigned holesOf(puzzle::Tile a, puzzle::Tile b, puzzle::Tile c) {
+    return (a.isLoch() ? 1U : 0U) | (b.isLoch() ? 2U : 0U) | (c.isLoch() ? 4U : 0U);
+}
+
+// Whether the shifts so far leave both moves undecided: the one towards the start refuses
+// or changes the board, and the one towards the end refuses it.
+bool undecided(unsigned effects) {
+    return (effects & (startRefuses | startChanges)) != 0 && (effects & endRefuses) != 0;
+}
+
+// Whether the root's horizontal moves show an infinite tree (fold_solution.hpp, claim 3): L
+// gives the root back, or R is not refused. Both shift the root's rows of three as they are
+// read, so the rows are read in turn until L is known to refuse or change the root and R to
+// refuse it; on a board full of holes that is the whole board, read once, and no frame is
+// made of it.
+bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
+    unsigned effects = 0;
+    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
+        if (row.size() != 3) {
+            continue;
+        }
+        effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
+        if (undecided(effects)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the root's vertical moves show an infinite tree (claim 3): D is not refused, or U
+// gives the root back. Both shift the root's columns of three (compact_board.hpp), which are
+// read from the three rows that hold them until U is known to refuse or change the root and
+// D to refuse it. D shifts nothing on a root without a column of three, and U changes a root
+// whose rows are not sorted, since it sorts them.
+bool verticalMovesShowACycle(const puzzle::FlatBoard& root, const compact::Frame::Layout& layout) {
+    if (!layout.hasColumns()) {
+        return true;
+    }
+    const puzzle::Tile* const a = root.tiles.data() + layout.columnRows[0];
+    const puzzle::Tile* const b = root.tiles.data() + layout.columnRows[1];
+    const puzzle::Tile* const c = root.tiles.data() + layout.columnRows[2];
+    unsigned effects = layout.sorted ? 0U : startChanges;
+    for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
+        effects |= shiftEffects[holesOf(a[j], b[j], c[j])];
+        if (undecided(effects)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Follows only L and U moves, and only from boards that admit neither R nor D and that no
 // move gives back: the first board met that breaks this shows an infinite tree, and a queue
 // that runs empty without one has exhausted a finite tree (fold_solution.hpp, claim 3). The
 // boards are those of the root's frame, which holds their inert cells once
 // (compact_board.hpp); the memory bound counts the frame, the set and the moved board.
+//
+// All four moves of a board are tried before any is made, since any one of them can end the
+// search: a move is tried without making its board, and only the L and U that change their
+// board make it, for the set. The root's own moves are tried on the board as read, before
+// the frame is made, and the set takes the root only once it has a board to follow.
 SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound) {
-    auto [frame, moved] = compact::Frame::of(board);
+    if (horizontalMovesShowACycle(board)) {
+        return SearchFailure::NoSolution;
+    }
+    const compact::Frame::Layout layout = compact::Frame::Layout::of(board);
+    if (verticalMovesShowACycle(board, layout)) {
+        return SearchFailure::NoSolution;
+    }
+    auto [frame, moved] = compact::Frame::of(board, layout);
     BoardSet met;
-    met.insert(moved.view());
-    // The set holds its own copy of the root; the root's array takes the moved boards.
-    for (std::uint32_t next = 0; next < met.size(); ++next) {
+    // Until the set takes the root, the root is the board in `moved`; then `moved` takes the
+    // moved boards.
+    for (std::uint32_t next = 0; next == 0 || next < met.size(); ++next) {
         if (frame.bytes() + met.bytes() + moved.bytes() > memoryBound) {
             return SearchFailure::OutOfMemory;
         }
+        const compact::LiveView current = met.size() == 0 ? moved.view() : met.board(next);
+        std::array<bool, 2> followed{};
         for (const puzzle::Direction direction : puzzle::moveOrder) {
-            // Looked up afresh for every move: an insertion may move the boards of the set.
-            const compact::LiveView current = met.board(next);
-            if (!frame.move(current, direction, moved)) {
+            const compact::Frame::Effect effect = frame.effect(current, direction);
+            if (effect == compact::Frame::Effect::Refused) {
                 continue;
             }
             const bool undone =
                 direction == puzzle::Direction::R || direction == puzzle::Direction::D;
-            if (undone || moved.view() == current) {
+            if (undone || effect == compact::Frame::Effect::GivesBack) {
                 return SearchFailure::NoSolution;
             }
+            followed[direction == puzzle::Direction::L ? 0 : 1] = true;
+        }
+        if (met.size() == 0 && (followed[0] || followed[1])) {
             met.insert(moved.view());
+        }
+        for (const puzzle::Direction direction : {puzzle::Direction::L, puzzle::Direction::U}) {
+            if (followed[direction == puzzle::Direction::L ? 0 : 1]) {
+                // Looked up afresh for every move: an insertion may move the boards of the set.
+                [[maybe_unused]] const bool made = frame.move(met.board(next), direction, moved);
+                assert(made);
+                met.insert(moved.view());
+            }
         }
     }
     return SearchFailure::QueueExhausted;

@@ -131,6 +131,44 @@ TEST(CompactSearchTest, WideBoardsAsThePlainSearch) {
     EXPECT_GT(compared, 1000U);
 }
 
+// Boards of many rows, mostly holes: the root's own moves, tried on the board as read,
+// decide most of them (L gives the root back, R or D is not refused, U gives it back), and
+// the rest go on to the frame. Rows of three among rows of other lengths, sorted or not,
+// and three long rows whose columns of three lie beyond the third, over or under the rest.
+TEST(CompactSearchTest, BoardsOfManyRowsFullOfHolesAsThePlainSearch) {
+    BoardMaker maker(43);
+    std::size_t compared = 0;
+    for (int i = 0; i < 1200; ++i) {
+        std::vector<std::size_t> shape;
+        for (int row = 4 + maker.below(24); row > 0; --row) {
+            shape.push_back(maker.below(3) == 0 ? static_cast<std::size_t>(maker.below(5)) : 3);
+        }
+        if (i % 2 == 1) {
+            const std::size_t longest = static_cast<std::size_t>(4 + maker.below(12));
+            std::erase_if(shape, [](std::size_t length) { return length > 3; });
+            shape.resize(std::min<std::size_t>(shape.size(), 6));
+            const auto at = shape.begin() + maker.below(static_cast<int>(shape.size()) + 1);
+            shape.insert(at, 3, longest);
+        }
+        if (maker.below(4) == 0) {
+            std::sort(shape.rbegin(), shape.rend());
+        }
+        const Board board = maker.fill(shape, 50 + maker.below(51), 1 + maker.below(3));
+        if (holeCount(puzzle::flatOf(board)) < 2) {
+            continue;
+        }
+        const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
+        if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
+            continue;
+        }
+        ++compared;
+        ASSERT_EQ(outcomeString(searchCompact(puzzle::flatOf(board), searchMemoryBound)),
+                  outcomeString(plain))
+            << puzzle::boardString(board);
+    }
+    EXPECT_GT(compared, 1000U);
+}
+
 // The bound counts every array the search holds, with the one rule of memory_bound.hpp: the
 // set's, the frame's and the moved board's. Below the bytes it needs, the search stops.
 TEST(CompactSearchTest, StopsAtItsMemoryBound) {

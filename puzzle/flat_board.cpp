@@ -30,10 +30,16 @@ FlatBoard flatOf(const Board& board) {
     return flat;
 }
 
-std::size_t holeCount(const FlatBoard& board) {
-    // Only the hole's flag is read, which a loop over long rows does quickly.
-    return static_cast<std::size_t>(std::count_if(board.tiles.begin(), board.tiles.end(),
-                                                  [](Tile tile) { return tile.isLoch(); }));
+std::size_t holeCount(const FlatBoard& board, std::size_t upTo) {
+    std::size_t holes = 0;
+    for (const Tile tile : board.tiles) {
+        if (holes == upTo) {
+            break;
+        }
+        // Only the hole's flag is read, which a loop over long rows does quickly.
+        holes += tile.isLoch() ? 1 : 0;
+    }
+    return holes;
 }
 
 }  // namespace puzzle

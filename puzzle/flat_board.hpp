@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <span>
 #include <vector>
@@ -78,7 +79,9 @@ Board boardOf(const FlatBoard& flat);
 // The flat board of a board.
 FlatBoard flatOf(const Board& board);
 
-// The number of holes on the board, in all rows.
-std::size_t holeCount(const FlatBoard& board);
+// The number of holes on the board, in all rows, counted no further than `upTo`: a caller
+// that needs to know only whether there are that many reads no further than the one that
+// makes them.
+std::size_t holeCount(const FlatBoard& board, std::size_t upTo = SIZE_MAX);
 
 }  // namespace puzzle

@@ -23,7 +23,7 @@ SearchOutcome decide(const puzzle::FlatBoard& board) {
         return reaching->rows == arrangement::Rows::Alone ? solveAlone(reaching->cells)
                                                           : solveAmongEmptyRows(reaching->cells);
     }
-    if (puzzle::holeCount(board) <= 1) {
+    if (puzzle::holeCount(board, 2) <= 1) {
         return SearchFailure::NoSolution;
     }
     return searchCompact(board, searchMemoryBound);

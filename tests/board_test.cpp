@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "puzzle/flat_board.hpp"
 #include "tests/support.hpp"
 
@@ -68,6 +70,9 @@ TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(holeCount(flatOf(c.board)), c.holes) << boardString(c.board);
+        // Counted up to a bound: the bound where there are more, else all of them.
+        EXPECT_EQ(holeCount(flatOf(c.board), 2), std::min<std::size_t>(c.holes, 2))
+            << boardString(c.board);
     }
 }
 

@@ -287,12 +287,22 @@ class LiveTriples {
           sortedStart_(reading.rowsAsGiven.size()),
           columnStart_(sortedStart_ + (layout.endRow - layout.firstRow)),
           live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
-          canHoldHole_(reading.holes) {
+          canHoldBoth_(reading.holes.size()) {
+        const std::vector<std::uint8_t>& holes = reading.holes;
         for (std::size_t t = 0; t < live_.size(); ++t) {
             const auto [a, b, c] = triple(t);
-            live_[t] = canHoldHole_[a] | canHoldHole_[b] | canHoldHole_[c];
+            const unsigned holeCount = holes[a] + holes[b] + holes[c];
+            live_[t] = holeCount != 0 && holeCount != 3 ? 1 : 0;
         }
         spread();
+        // What is not live keeps the root's cells: three tiles, or three holes.
+        for (std::size_t t = 0; t < live_.size(); ++t) {
+            if (live_[t] == 0 && holes[triple(t)[0]] != 0) {
+                (t < sortedStart_   ? holesInRowsAsGiven_
+                 : t < columnStart_ ? holesInRowsSorted_
+                                    : holesInColumns_) = true;
+            }
+        }
     }
 
     bool asGiven(std::size_t t) const { return live_[t] != 0; }
@@ -302,6 +312,12 @@ class LiveTriples {
     bool column(std::size_t column) const {
         return live_[columnStart_ + (column - layout_.firstColumn)] != 0;
     }
+
+    // Whether a triple of three holes that is not live stands among the rows of three as
+    // given, the sorted rows of three, and the columns of three.
+    bool holesInRowsAsGiven() const { return holesInRowsAsGiven_; }
+    bool holesInRowsSorted() const { return holesInRowsSorted_; }
+    bool holesInColumns() const { return holesInColumns_; }
 
   private:
     Triple triple(std::size_t t) const {
@@ -339,8 +355,8 @@ class LiveTriples {
             const Triple reached = triple(pending_.back());
             pending_.pop_back();
             for (const std::uint32_t at : reached) {
-                if (canHoldHole_[at] == 0) {
-                    canHoldHole_[at] = 1;
+                if (canHoldBoth_[at] == 0) {
+                    canHoldBoth_[at] = 1;
                     makeLiveTheTriplesOf(at);
                 }
             }
@@ -371,8 +387,12 @@ class LiveTriples {
     const std::size_t sortedStart_;
     const std::size_t columnStart_;
     std::vector<std::uint8_t> live_;
-    std::vector<std::uint8_t> canHoldHole_;
+    // Whether a live triple holds the place, which a hole and a tile may then both reach.
+    std::vector<std::uint8_t> canHoldBoth_;
     std::vector<std::uint32_t> pending_;
+    bool holesInRowsAsGiven_ = false;
+    bool holesInRowsSorted_ = false;
+    bool holesInColumns_ = false;
 };
 
 }  // namespace
@@ -388,6 +408,9 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
     Reading reading = read(root, layout);
     frame.hole_ = reading.hole;
     const LiveTriples live(layout, reading);
+    frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven();
+    frame.holesInRowsSorted_ = live.holesInRowsSorted();
+    frame.holesInColumns_ = live.holesInColumns();
 
     // The live triples, over the live places in the order of their numbers: every place
     // when all are live, as on a board full of holes.
@@ -448,7 +471,23 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     }
 }
 
+bool Frame::alwaysRefused(Shape shape, puzzle::Direction direction) const {
+    switch (direction) {
+        case puzzle::Direction::R:
+            return shape == Shape::AsGiven ? holesInRowsAsGiven_ : holesInRowsSorted_;
+        case puzzle::Direction::D:
+            return holesInColumns_;
+        case puzzle::Direction::L:
+        case puzzle::Direction::U:
+            break;
+    }
+    return false;
+}
+
 bool Frame::move(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
+    if (alwaysRefused(board.shape(), direction)) {
+        return false;
+    }
     const bool horizontalMove =
         direction == puzzle::Direction::L || direction == puzzle::Direction::R;
     return horizontalMove ? horizontal(board, direction, moved) : vertical(board, direction, moved);
@@ -474,6 +513,9 @@ std::span<const Frame::Triple> Frame::shifted(Shape shape, puzzle::Direction dir
 }
 
 Frame::Effect Frame::effect(LiveView board, puzzle::Direction direction) const {
+    if (alwaysRefused(board.shape(), direction)) {
+        return Effect::Refused;
+    }
     const std::span<const Triple> triples = shifted(board.shape(), direction);
     const Effect cells = towardsStart(direction)
                              ? effectOfShifts<true>(board.cells(), triples, hole_)

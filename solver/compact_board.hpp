@@ -34,17 +34,21 @@ namespace solver::compact {
 //    sorted (`Shape::Sorted`), one shape when the root's rows are sorted already; and over
 //    both, the same places.
 // 2. A move shifts three places at a time: those of a row of three of the board's shape, or
-//    those of a column of three, whose ranks are 0, 1 and 2. A shift changes or refuses three
-//    cells only when one of them is the hole; three tiles it leaves as they are.
-// 3. So only the places of a triple that can hold a hole are live: the triples that hold a
-//    hole in the root, and every triple that shares a place with a live one, since a hole
-//    may reach that place. By induction over the moves, no other triple ever holds a hole,
-//    so no move changes or refuses it, and every other place keeps the root's cell.
+//    those of a column of three, whose ranks are 0, 1 and 2. A shift changes three cells
+//    only when they hold a hole and a tile: three tiles it leaves as they are, and three
+//    holes too, except that the shift towards the end (R, D) refuses them.
+// 3. So only the places of a triple that can hold both a hole and a tile are live: the
+//    triples that hold both in the root, and every triple that shares a place with a live
+//    one, since a hole and a tile may both reach that place. By induction over the moves, no
+//    other triple ever holds both, so no move changes it, and every other place keeps the
+//    root's cell. Of the other triples, those of three holes make every shift of their kind
+//    towards the end refuse, on every board met; those of three tiles make no move refuse.
 //
 // So two boards met are equal exactly when they have the same shape and the same cells at
-// the live places, and a move on them is the shift of the live triples of its kind. That is
-// all the search holds of a board, and all that a move reads and writes; the inert rest of
-// the board is read once, when the frame is made.
+// the live places, and a move on them is the shift of the live triples of its kind, refused
+// outright where a triple of three holes of that kind refuses it. That is all the search
+// holds of a board, and all that a move reads and writes; the inert rest of the board is
+// read once, when the frame is made.
 
 // What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
 // row or column, by where its holes are: `shiftEffects[holes]`, with bit k of `holes` set for
@@ -188,6 +192,8 @@ class Frame {
     bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     // The triples that the move shifts on a board of the given shape.
     std::span<const Triple> shifted(Shape shape, puzzle::Direction direction) const;
+    // Whether a triple of three holes refuses the move on every board of the shape.
+    bool alwaysRefused(Shape shape, puzzle::Direction direction) const;
     // Keeps the given places only: drops the others from `packed`, the root's cells at every
     // place after its shape, and numbers the triples' places afresh.
     void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
@@ -201,6 +207,11 @@ class Frame {
     std::vector<Triple> rowsAsGiven_;
     std::vector<Triple> rowsSorted_;
     std::vector<Triple> columns_;
+    // Whether a triple of three holes that is not live stands among the rows of three of
+    // each shape, and among the columns of three (point 3): R, or D, is then always refused.
+    bool holesInRowsAsGiven_ = false;
+    bool holesInRowsSorted_ = false;
+    bool holesInColumns_ = false;
     // The number of the place of each of a board's cells; empty when every place is live,
     // and a board's cells are the places in their order.
     std::vector<std::uint32_t> livePlaces_;

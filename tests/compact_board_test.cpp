@@ -124,6 +124,22 @@ TEST(CompactBoardTest, BoardsHoldOnlyTheCellsThatAMoveCanChange) {
         {Loch, Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}, {I(9), I(9), I(9)}};
     const auto [frame, board] = Frame::of(puzzle::flatOf(fenced));
     EXPECT_EQ(board.view().cells().size(), 0U);
+    // Nor do columns of three holes that no tile can reach, however many: only the first row
+    // is live, and D is refused by the columns of holes.
+    const Board overHoles{{I(1), I(2), Loch},
+                          puzzle::Row(3000, Loch),
+                          puzzle::Row(3000, Loch),
+                          puzzle::Row(3000, Loch)};
+    const puzzle::FlatBoard flat = puzzle::flatOf(overHoles);
+    const auto [holesFrame, holesBoard] = Frame::of(flat);
+    EXPECT_EQ(holesBoard.view().cells().size(), 3U);
+    EXPECT_EQ(holesFrame.effect(holesBoard.view(), puzzle::Direction::D), Frame::Effect::Refused);
+    LiveBoard moved;
+    ASSERT_TRUE(holesFrame.move(holesBoard.view(), puzzle::Direction::L, moved));
+    const std::optional<puzzle::MoveResult> expected =
+        puzzle::moveOf(puzzle::Direction::L)(overHoles);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(holesFrame.wholeBoard(flat, moved.view()), expected->board);
 }
 
 }  // namespace

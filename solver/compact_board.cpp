@@ -341,16 +341,19 @@ class LiveTriples {
                 }
             }
         };
+        // A column beyond the third crosses no row of three in either shape, so it makes no
+        // other triple live, and no other triple makes it live.
+        const std::size_t firstColumn = layout_.firstColumn;
+        const std::size_t narrowColumnsEnd =
+            std::min(live_.size(), columnStart_ + (firstColumn < 3 ? 3 - firstColumn : 0));
         if (layout_.sorted) {
             const std::size_t firstRow = layout_.firstRow;
-            const std::size_t firstColumn = layout_.firstColumn;
             seed(sortedStart_,
                  std::min(columnStart_, sortedStart_ + (firstRow < 3 ? 3 - firstRow : 0)));
-            seed(columnStart_,
-                 std::min(live_.size(), columnStart_ + (firstColumn < 3 ? 3 - firstColumn : 0)));
         } else {
-            seed(0, live_.size());
+            seed(0, columnStart_);
         }
+        seed(columnStart_, narrowColumnsEnd);
         while (!pending_.empty()) {
             const Triple reached = triple(pending_.back());
             pending_.pop_back();
@@ -440,7 +443,10 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
             keep(frame.columns_, layout.column(j));
         }
     }
-    if (liveCount < layout.placeCount()) {
+    // The inert places are dropped from the boards when they are at least as many as the
+    // live ones; fewer of them the boards keep at the root's cells, which no move changes, as
+    // dropping them would cost more than they do.
+    if (2 * liveCount <= layout.placeCount()) {
         frame.keepOnly(livePlace, liveCount, reading.packed);
     }
     return {std::move(frame), LiveBoard(std::move(reading.packed))};

@@ -47,8 +47,9 @@ namespace solver::compact {
 // So two boards met are equal exactly when they have the same shape and the same cells at
 // the live places, and a move on them is the shift of the live triples of its kind, refused
 // outright where a triple of three holes of that kind refuses it. That is all the search
-// holds of a board, and all that a move reads and writes; the inert rest of the board is
-// read once, when the frame is made.
+// holds of a board (with the inert places too, where they are fewer than the live ones and
+// dropping them would cost more than holding them), and all that a move reads and writes;
+// the inert rest of the board is read once, when the frame is made.
 
 // What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
 // row or column, by where its holes are: `shiftEffects[holes]`, with bit k of `holes` set for
@@ -212,8 +213,9 @@ class Frame {
     bool holesInRowsAsGiven_ = false;
     bool holesInRowsSorted_ = false;
     bool holesInColumns_ = false;
-    // The number of the place of each of a board's cells; empty when every place is live,
-    // and a board's cells are the places in their order.
+    // The number of the place of each of a board's cells; empty when the boards hold every
+    // place (all are live, or too few are inert to be worth dropping), and a board's cells
+    // are the places in their order.
     std::vector<std::uint32_t> livePlaces_;
 };
 

@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "puzzle/moves.hpp"
 #include "solver/board_set.hpp"
 #include "solver/compact_board.hpp"
+#include "solver/memory_bound.hpp"
 
 namespace solver {
 
@@ -68,18 +72,38 @@ bool verticalMovesShowACycle(const puzzle::FlatBoard& root, const compact::Frame
     return true;
 }
 
+// The moves that a board met leads on by, L (bit 0) and U (bit 1); nothing when one of its
+// moves shows an infinite tree: an R or D that it admits, or a move that gives it back.
+std::optional<std::uint8_t> followedMoves(const compact::Frame& frame, compact::LiveView board) {
+    std::uint8_t followed = 0;
+    for (const puzzle::Direction direction : puzzle::moveOrder) {
+        const compact::Frame::Effect effect = frame.effect(board, direction);
+        if (effect == compact::Frame::Effect::Refused) {
+            continue;
+        }
+        const bool undone = direction == puzzle::Direction::R || direction == puzzle::Direction::D;
+        if (undone || effect == compact::Frame::Effect::GivesBack) {
+            return std::nullopt;
+        }
+        followed |= direction == puzzle::Direction::L ? 1U : 2U;
+    }
+    return followed;
+}
+
 }  // namespace
 
 // Follows only L and U moves, and only from boards that admit neither R nor D and that no
 // move gives back: the first board met that breaks this shows an infinite tree, and a queue
 // that runs empty without one has exhausted a finite tree (fold_solution.hpp, claim 3). The
 // boards are those of the root's frame, which holds their inert cells once
-// (compact_board.hpp); the memory bound counts the frame, the set and the moved board.
+// (compact_board.hpp); the memory bound counts the frame, the set, the moves each board of
+// the set leads on by, and the moved board.
 //
-// All four moves of a board are tried before any is made, since any one of them can end the
-// search: a move is tried without making its board, and only the L and U that change their
-// board make it, for the set. The root's own moves are tried on the board as read, before
-// the frame is made, and the set takes the root only once it has a board to follow.
+// All four moves of a board are tried as soon as the board is made, before it goes into the
+// set, since any one of them can end the search: a move is tried without making its board,
+// and only the L and U that change their board make it. The set keeps the moves that each of
+// its boards leads on by, so that no board's moves are tried twice. The root's own moves are
+// tried on the board as read, before the frame is made.
 SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBound) {
     if (horizontalMovesShowACycle(board)) {
         return SearchFailure::NoSolution;
@@ -90,35 +114,40 @@ SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBo
     }
     auto [frame, moved] = compact::Frame::of(board, layout);
     BoardSet met;
-    // Until the set takes the root, the root is the board in `moved`; then `moved` takes the
-    // moved boards.
-    for (std::uint32_t next = 0; next == 0 || next < met.size(); ++next) {
-        if (frame.bytes() + met.bytes() + moved.bytes() > memoryBound) {
+    // The moves that board n of the set leads on by, at index n.
+    std::vector<std::uint8_t> follows;
+    const auto heldBytes = [&] {
+        return frame.bytes() + met.bytes() + heapBytes(follows.capacity()) + moved.bytes();
+    };
+    if (heldBytes() > memoryBound) {
+        return SearchFailure::OutOfMemory;
+    }
+    const std::optional<std::uint8_t> rootFollows = followedMoves(frame, moved.view());
+    if (!rootFollows) {
+        return SearchFailure::NoSolution;
+    }
+    if (*rootFollows == 0) {
+        return SearchFailure::QueueExhausted;
+    }
+    met.insert(moved.view());
+    follows.push_back(*rootFollows);
+    for (std::uint32_t next = 0; next < met.size(); ++next) {
+        if (heldBytes() > memoryBound) {
             return SearchFailure::OutOfMemory;
         }
-        const compact::LiveView current = met.size() == 0 ? moved.view() : met.board(next);
-        std::array<bool, 2> followed{};
-        for (const puzzle::Direction direction : puzzle::moveOrder) {
-            const compact::Frame::Effect effect = frame.effect(current, direction);
-            if (effect == compact::Frame::Effect::Refused) {
+        for (const puzzle::Direction direction : {puzzle::Direction::L, puzzle::Direction::U}) {
+            if ((follows[next] & (direction == puzzle::Direction::L ? 1U : 2U)) == 0) {
                 continue;
             }
-            const bool undone =
-                direction == puzzle::Direction::R || direction == puzzle::Direction::D;
-            if (undone || effect == compact::Frame::Effect::GivesBack) {
+            // Looked up afresh for every move: an insertion may move the boards of the set.
+            [[maybe_unused]] const bool made = frame.move(met.board(next), direction, moved);
+            assert(made);
+            const std::optional<std::uint8_t> movedFollows = followedMoves(frame, moved.view());
+            if (!movedFollows) {
                 return SearchFailure::NoSolution;
             }
-            followed[direction == puzzle::Direction::L ? 0 : 1] = true;
-        }
-        if (met.size() == 0 && (followed[0] || followed[1])) {
-            met.insert(moved.view());
-        }
-        for (const puzzle::Direction direction : {puzzle::Direction::L, puzzle::Direction::U}) {
-            if (followed[direction == puzzle::Direction::L ? 0 : 1]) {
-                // Looked up afresh for every move: an insertion may move the boards of the set.
-                [[maybe_unused]] const bool made = frame.move(met.board(next), direction, moved);
-                assert(made);
-                met.insert(moved.view());
+            if (met.insert(moved.view()).isNew) {
+                follows.push_back(*movedFollows);
             }
         }
     }

@@ -76,6 +76,8 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
       maxChunks_(std::max<std::size_t>(1, threads) * limits.chunksPerThread),
       sink_(sink),
       start_(std::chrono::steady_clock::now()) {
+    // Every chunk in flight, the one being filled and the next one.
+    spare_.reserve(maxChunks_ + 2);
     try {
         writer_ = std::thread([this] { writeInOrder(); });
         const unsigned wanted = std::max(1U, threads);
@@ -139,8 +141,30 @@ Summary Pipeline::finish() {
     return summary_;
 }
 
+std::unique_ptr<Pipeline::Chunk> Pipeline::spareChunk(std::size_t carried) {
+    std::unique_ptr<Chunk> chunk;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            chunk = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    if (!chunk) {
+        chunk = std::make_unique<Chunk>();
+    }
+    // Room for a chunk's bytes and the separator given to a last record without one.
+    const std::size_t room = std::max(limits_.chunkBytes, carried) + 1;
+    if (chunk->input.size() < room) {
+        chunk->input.resize(room);
+    }
+    assert(chunk->output.empty() && !chunk->done && !chunk->outOfMemory);
+    return chunk;
+}
+
 void Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
     assert(chunk->records > 0);
+    // The room of its buffer is what the chunk holds until it is written.
     const std::size_t bytes = chunk->input.size();
     {
         std::unique_lock lock(mutex_);
@@ -159,98 +183,126 @@ void Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
     workReady_.notify_one();
 }
 
+Pipeline::Cut Pipeline::cut(std::string_view held, std::size_t searched) const {
+    // The first record whatever its length, alone when it is oversized or fills the chunk.
+    const std::size_t first = held.find(separator_, searched);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    if (first > limits_.recordBytes) {
+        return {first + 1, 1, true};
+    }
+    Cut taken{first + 1, 1, false};
+    if (taken.bytes >= limits_.chunkBytes || limits_.chunkRecords == 1) {
+        return taken;
+    }
+    // Every record after it that ends within the chunk's bytes.
+    const std::string_view within = held.substr(0, std::min(held.size(), limits_.chunkBytes));
+    if (limits_.recordBytes >= limits_.chunkBytes) {
+        // None of these records can be too long: the last separator within the bounds ends the
+        // chunk, unless that makes too many records.
+        const std::size_t last = within.rfind(separator_);
+        assert(last != std::string_view::npos && last >= first);
+        const std::size_t records =
+            1 + static_cast<std::size_t>(
+                    std::count(within.data() + first + 1, within.data() + last + 1, separator_));
+        if (records <= limits_.chunkRecords) {
+            return {last + 1, records, false};
+        }
+    }
+    // Record by record, up to the number of records or a record that is too long.
+    while (taken.records < limits_.chunkRecords) {
+        const std::size_t found = within.find(separator_, taken.bytes);
+        if (found == std::string_view::npos || found - taken.bytes > limits_.recordBytes) {
+            break;
+        }
+        taken.bytes = found + 1;
+        ++taken.records;
+    }
+    return taken;
+}
+
 int Pipeline::feed(Source& source) {
-    // The bytes read and not yet handed on: the start of a record, or whole records still to
-    // be cut into chunks.
-    std::string pending;
-    // How many bytes at the start of `pending` are known to hold no separator.
+    // The chunk being filled: its first `held` bytes are read and not yet handed on, the start
+    // of a record or whole records still to be cut; the first `searched` of them hold no
+    // separator.
+    std::unique_ptr<Chunk> chunk = spareChunk(0);
+    std::size_t held = 0;
     std::size_t searched = 0;
     // True while the rest of an oversized record is skipped.
     bool skipping = false;
     bool ended = false;
-    std::vector<char> buffer(limits_.chunkBytes);
+    // A chunk of whole records or of one oversized record is handed on, and the bytes after
+    // it start the next chunk.
+    const auto handOn = [&](const Cut& taken) {
+        const std::size_t carried = held - taken.bytes;
+        std::unique_ptr<Chunk> next = spareChunk(carried);
+        std::copy_n(chunk->input.data() + taken.bytes, carried, next->input.data());
+        chunk->records = taken.records;
+        chunk->oversized = taken.oversized;
+        chunk->bytes = taken.oversized ? 0 : taken.bytes;
+        if (taken.oversized) {
+            // Its room is not held while it waits to be written.
+            chunk->input = {};
+        }
+        dispatch(std::move(chunk));
+        chunk = std::move(next);
+        held = carried;
+        searched = 0;
+    };
     for (;;) {
         if (failed()) {
             return 0;
         }
-        // The longest run of whole records at the start of `pending` within the chunk's
-        // bounds; the first record whatever its length, alone when it is oversized.
-        std::size_t cut = 0;
-        std::size_t records = 0;
-        bool oversized = false;
-        for (std::size_t from = searched; records < limits_.chunkRecords;) {
-            const std::size_t found = std::string_view(pending).find(separator_, from);
-            if (found == std::string_view::npos) {
-                break;
-            }
-            const std::size_t next = found + 1;
-            const bool tooLong = next - 1 - cut > limits_.recordBytes;
-            if (records > 0 && (next > limits_.chunkBytes || tooLong)) {
-                break;
-            }
-            cut = next;
-            from = next;
-            ++records;
-            if (tooLong) {
-                oversized = true;
-                break;
-            }
-        }
-        if (records > 0) {
-            auto chunk = std::make_unique<Chunk>();
-            chunk->oversized = oversized;
-            if (!oversized) {
-                chunk->input.assign(pending, 0, cut);
-            }
-            chunk->records = records;
-            pending.erase(0, cut);
-            if (pending.capacity() > 4 * limits_.chunkBytes &&
-                pending.size() <= limits_.chunkBytes) {
-                // A long record is gone: its room is not kept for the short ones after it.
-                pending.shrink_to_fit();
-            }
-            searched = 0;
-            dispatch(std::move(chunk));
+        const Cut taken = cut(std::string_view(chunk->input.data(), held), searched);
+        if (taken.records > 0) {
+            handOn(taken);
             continue;
         }
-        searched = pending.size();
+        searched = held;
         if (ended) {
-            assert(pending.empty());
+            assert(held == 0);
             return 0;
         }
-        if (pending.size() > limits_.recordBytes) {
-            auto chunk = std::make_unique<Chunk>();
-            chunk->records = 1;
-            chunk->oversized = true;
-            dispatch(std::move(chunk));
-            pending.clear();
-            pending.shrink_to_fit();
-            searched = 0;
+        if (held > limits_.recordBytes) {
+            handOn({held, 1, true});
             skipping = true;
         }
-        const Source::Read read = source.read(buffer);
+        // A buffer filled by the start of one record grows, up to the room of the longest
+        // record held and the separator given to a last record.
+        const std::size_t room = chunk->input.size() - 1;
+        if (held == room) {
+            const std::size_t most = std::max(limits_.chunkBytes, limits_.recordBytes + 1);
+            assert(room < most);
+            chunk->input.resize(std::min(std::max(2 * room, limits_.chunkBytes), most) + 1);
+        }
+        const std::size_t wanted = std::min(limits_.chunkBytes, chunk->input.size() - 1 - held);
+        const Source::Read read = source.read(std::span<char>(chunk->input.data() + held, wanted));
         if (read.error != 0) {
             return read.error;
         }
         if (read.bytes == 0) {
             ended = true;
-            if (!pending.empty()) {
+            if (held > 0) {
                 // The last record, which the input ends without a separator: given one, it
                 // is cut as any other.
-                pending += separator_;
+                chunk->input[held++] = separator_;
             }
             continue;
         }
-        std::string_view got(buffer.data(), read.bytes);
+        assert(read.bytes <= wanted);
         if (skipping) {
+            const std::string_view got(chunk->input.data() + held, read.bytes);
             const std::size_t end = got.find(separator_);
             if (end == std::string_view::npos) {
                 continue;
             }
             skipping = false;
-            got.remove_prefix(end + 1);
+            std::copy(got.begin() + end + 1, got.end(), chunk->input.data() + held);
+            held += read.bytes - end - 1;
+            continue;
         }
-        pending.append(got);
+        held += read.bytes;
     }
 }
 
@@ -261,7 +313,7 @@ void Pipeline::answer(Chunk& chunk) const {
             return;
         }
         chunk.output.reserve(chunk.records * typicalLineBytes);
-        const std::string_view input = chunk.input;
+        const std::string_view input(chunk.input.data(), chunk.bytes);
         const Letters letters = directionLetters();
         std::size_t from = 0;
         while (from < input.size()) {
@@ -292,11 +344,16 @@ void Pipeline::work() {
         if (!skip) {
             answer(*chunk);
         }
+        bool first = false;
         {
             const std::lock_guard lock(mutex_);
             chunk->done = true;
+            first = inFlight_.front().get() == chunk;
         }
-        chunkDone_.notify_one();
+        // The writer waits for the first chunk only; it writes the ones done after it then.
+        if (first) {
+            chunkDone_.notify_one();
+        }
     }
 }
 
@@ -307,6 +364,9 @@ void Pipeline::writeInOrder() {
     };
     Clock::time_point lastProgress = start_;
     std::uint64_t written = 0;
+    // The chunks done at the front, written in one turn.
+    std::vector<std::unique_ptr<Chunk>> ready;
+    ready.reserve(maxChunks_);
     std::unique_lock lock(mutex_);
     for (;;) {
         chunkDone_.wait(lock, [&] {
@@ -316,20 +376,24 @@ void Pipeline::writeInOrder() {
         if (inFlight_.empty()) {
             break;
         }
-        std::unique_ptr<Chunk> chunk = std::move(inFlight_.front());
-        inFlight_.pop_front();
-        bytesInFlight_ -= chunk->input.size();
-        const bool failed = failed_;
+        while (!inFlight_.empty() && inFlight_.front()->done) {
+            ready.push_back(std::move(inFlight_.front()));
+            inFlight_.pop_front();
+        }
+        bool failed = failed_;
         lock.unlock();
-        roomFreed_.notify_one();
         int error = 0;
         bool outOfMemory = false;
-        if (!failed) {
+        for (const std::unique_ptr<Chunk>& chunk : ready) {
+            if (failed) {
+                break;
+            }
             outOfMemory = chunk->outOfMemory;
             if (!outOfMemory) {
                 error = sink_.write(chunk->output);
             }
-            if (error == 0 && !outOfMemory) {
+            failed = error != 0 || outOfMemory;
+            if (!failed) {
                 written += chunk->records;
                 const Clock::time_point now = Clock::now();
                 if (since(now) - since(lastProgress) >= limits_.progressSeconds) {
@@ -338,14 +402,26 @@ void Pipeline::writeInOrder() {
                 }
             }
         }
-        chunk.reset();
         lock.lock();
+        for (std::unique_ptr<Chunk>& chunk : ready) {
+            bytesInFlight_ -= chunk->input.size();
+            if (chunk->input.size() > limits_.chunkBytes + 1) {
+                // A long record is gone: its room is not kept for the short ones after it.
+                chunk->input = {};
+            }
+            chunk->output.clear();
+            chunk->outOfMemory = false;
+            chunk->done = false;
+            spare_.push_back(std::move(chunk));
+        }
+        ready.clear();
         if (error != 0 || outOfMemory) {
             summary_.writeError = error;
             summary_.outOfMemory = outOfMemory;
             failed_ = true;
             roomFreed_.notify_all();
         }
+        roomFreed_.notify_one();
     }
     summary_.records = written;
     summary_.seconds = since(Clock::now());

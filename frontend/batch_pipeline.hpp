@@ -98,7 +98,10 @@ class Pipeline {
 
   private:
     struct Chunk {
-        std::string input;  // whole records, each with its separator
+        // The buffer the reader reads into: whole records, each with its separator, in the
+        // first `bytes`; the buffer is kept from chunk to chunk.
+        std::vector<char> input;
+        std::size_t bytes = 0;
         std::size_t records = 0;
         bool oversized = false;  // one record longer than recordBytes, not held
         std::string output;
@@ -106,6 +109,15 @@ class Pipeline {
         bool done = false;
     };
 
+    // The records at the start of the bytes held that make the next chunk.
+    struct Cut {
+        std::size_t bytes = 0;  // through the separator of its last record
+        std::size_t records = 0;
+        bool oversized = false;
+    };
+    Cut cut(std::string_view held, std::size_t searched) const;
+
+    std::unique_ptr<Chunk> spareChunk(std::size_t carried);
     void dispatch(std::unique_ptr<Chunk> chunk);
     void work();
     void writeInOrder();
@@ -126,6 +138,8 @@ class Pipeline {
     // worker.
     std::deque<std::unique_ptr<Chunk>> inFlight_;
     std::deque<Chunk*> waiting_;
+    // Chunks written, kept for the reader to fill again.
+    std::vector<std::unique_ptr<Chunk>> spare_;
     std::size_t bytesInFlight_ = 0;
     bool closed_ = false;    // no chunk will be added
     bool stopping_ = false;  // workers leave when nothing waits

@@ -64,6 +64,24 @@ void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome,
     out += '\n';
 }
 
+// How often `letter` occurs in `text`: counted in blocks short enough for a byte to hold the
+// count of one, which lets the compiler compare many bytes at once (std::count adds each
+// comparison to a word of its own, about ten times as slow on a chunk).
+std::size_t occurrences(std::string_view text, char letter) {
+    constexpr std::size_t block = 240;
+    std::size_t total = 0;
+    while (!text.empty()) {
+        const std::size_t size = std::min(text.size(), block);
+        unsigned char inBlock = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            inBlock += static_cast<unsigned char>(text[i] == letter);
+        }
+        total += inBlock;
+        text.remove_prefix(size);
+    }
+    return total;
+}
+
 }  // namespace
 
 void appendLine(std::string& out, std::string_view text) {
@@ -204,8 +222,7 @@ Pipeline::Cut Pipeline::cut(std::string_view held, std::size_t searched) const {
         const std::size_t last = within.rfind(separator_);
         assert(last != std::string_view::npos && last >= first);
         const std::size_t records =
-            1 + static_cast<std::size_t>(
-                    std::count(within.data() + first + 1, within.data() + last + 1, separator_));
+            1 + occurrences(within.substr(first + 1, last - first), separator_);
         if (records <= limits_.chunkRecords) {
             return {last + 1, records, false};
         }

@@ -100,9 +100,12 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
         writer_ = std::thread([this] { writeInOrder(); });
         const unsigned wanted = std::max(1U, threads);
         workers_.reserve(wanted);
+        sleepers_.reserve(wanted);
+        idle_.reserve(wanted);
         for (unsigned i = 0; i < wanted; ++i) {
+            sleepers_.push_back(std::make_unique<Sleeper>());
             try {
-                workers_.emplace_back([this] { work(); });
+                workers_.emplace_back([this, &self = *sleepers_.back()] { work(self); });
             } catch (const std::system_error&) {
                 // Fewer threads answer the same lines, only more slowly.
                 if (workers_.empty()) {
@@ -135,11 +138,18 @@ void Pipeline::stop() {
     if (writer_.joinable()) {
         writer_.join();
     }
+    std::vector<Sleeper*> idle;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        for (Sleeper* sleeper : idle_) {
+            sleeper->woken = true;
+        }
+        idle.swap(idle_);
     }
-    workReady_.notify_all();
+    for (Sleeper* sleeper : idle) {
+        sleeper->wake.notify_one();
+    }
     for (std::thread& worker : workers_) {
         if (worker.joinable()) {
             worker.join();
@@ -149,7 +159,6 @@ void Pipeline::stop() {
 }
 
 bool Pipeline::failed() {
-    const std::lock_guard lock(mutex_);
     return failed_;
 }
 
@@ -159,10 +168,15 @@ Summary Pipeline::finish() {
     return summary_;
 }
 
+bool Pipeline::roomFor(std::size_t chunks, std::size_t bytes) const {
+    return inFlight_.empty() || (inFlight_.size() + chunks <= maxChunks_ &&
+                                 bytesInFlight_ + bytes <= limits_.bytesInFlight);
+}
+
 std::unique_ptr<Pipeline::Chunk> Pipeline::spareChunk(std::size_t carried) {
     std::unique_ptr<Chunk> chunk;
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(spareMutex_);
         if (!spare_.empty()) {
             chunk = std::move(spare_.back());
             spare_.pop_back();
@@ -171,34 +185,50 @@ std::unique_ptr<Pipeline::Chunk> Pipeline::spareChunk(std::size_t carried) {
     if (!chunk) {
         chunk = std::make_unique<Chunk>();
     }
-    // Room for a chunk's bytes and the separator given to a last record without one.
+    // Room for a chunk's bytes, or the bytes carried over when more, and the separator given
+    // to a last record without one.
     const std::size_t room = std::max(limits_.chunkBytes, carried) + 1;
-    if (chunk->input.size() < room) {
+    if (chunk->input.size() > std::max(room, limits_.chunkBytes + 1)) {
+        // A long record is gone: its room is not kept for the short ones after it.
+        chunk->input = std::vector<char>(room);
+    } else if (chunk->input.size() < room) {
         chunk->input.resize(room);
     }
-    assert(chunk->output.empty() && !chunk->done && !chunk->outOfMemory);
     return chunk;
 }
 
-void Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
+bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
     assert(chunk->records > 0);
     // The room of its buffer is what the chunk holds until it is written.
     const std::size_t bytes = chunk->input.size();
+    Sleeper* woken = nullptr;
     {
         std::unique_lock lock(mutex_);
-        roomFreed_.wait(lock, [&] {
-            return failed_ || inFlight_.empty() ||
-                   (inFlight_.size() < maxChunks_ &&
-                    bytesInFlight_ + bytes <= limits_.bytesInFlight);
-        });
+        if (!failed_ && !roomFor(1, bytes)) {
+            // Once full, the reader waits until a quarter of the chunks are written, so that
+            // it is woken once for several chunks rather than for each.
+            readerWaitsChunks_ = std::max<std::size_t>(1, maxChunks_ / 4);
+            readerWaitsBytes_ = bytes;
+            roomFreed_.wait(
+                lock, [&] { return failed_ || roomFor(readerWaitsChunks_, readerWaitsBytes_); });
+            readerWaitsChunks_ = 0;
+        }
         if (failed_) {
-            return;
+            return false;
         }
         waiting_.push_back(chunk.get());
         inFlight_.push_back(std::move(chunk));
         bytesInFlight_ += bytes;
+        if (!idle_.empty()) {
+            woken = idle_.back();
+            idle_.pop_back();
+            woken->woken = true;
+        }
     }
-    workReady_.notify_one();
+    if (woken != nullptr) {
+        woken->wake.notify_one();
+    }
+    return true;
 }
 
 Pipeline::Cut Pipeline::cut(std::string_view held, std::size_t searched) const {
@@ -250,8 +280,10 @@ int Pipeline::feed(Source& source) {
     bool skipping = false;
     bool ended = false;
     // A chunk of whole records or of one oversized record is handed on, and the bytes after
-    // it start the next chunk.
+    // it start the next chunk; false when the answers can no longer be written.
     const auto handOn = [&](const Cut& taken) {
+        // The next chunk is made ready first: memory that runs out leaves every record read
+        // unanswered.
         const std::size_t carried = held - taken.bytes;
         std::unique_ptr<Chunk> next = spareChunk(carried);
         std::copy_n(chunk->input.data() + taken.bytes, carried, next->input.data());
@@ -262,10 +294,10 @@ int Pipeline::feed(Source& source) {
             // Its room is not held while it waits to be written.
             chunk->input = {};
         }
-        dispatch(std::move(chunk));
-        chunk = std::move(next);
+        chunk.swap(next);
         held = carried;
         searched = 0;
+        return dispatch(std::move(next));
     };
     for (;;) {
         if (failed()) {
@@ -273,7 +305,9 @@ int Pipeline::feed(Source& source) {
         }
         const Cut taken = cut(std::string_view(chunk->input.data(), held), searched);
         if (taken.records > 0) {
-            handOn(taken);
+            if (!handOn(taken)) {
+                return 0;
+            }
             continue;
         }
         searched = held;
@@ -282,7 +316,9 @@ int Pipeline::feed(Source& source) {
             return 0;
         }
         if (held > limits_.recordBytes) {
-            handOn({held, 1, true});
+            if (!handOn({held, 1, true})) {
+                return 0;
+            }
             skipping = true;
         }
         // A buffer filled by the start of one record grows, up to the room of the longest
@@ -344,33 +380,46 @@ void Pipeline::answer(Chunk& chunk) const {
     }
 }
 
-void Pipeline::work() {
+void Pipeline::work(Sleeper& self) {
+    // The chunk answered last, marked done when the next one is taken.
+    Chunk* answered = nullptr;
     for (;;) {
         Chunk* chunk = nullptr;
         bool skip = false;
+        bool first = false;
         {
             std::unique_lock lock(mutex_);
-            workReady_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-            if (waiting_.empty()) {
-                return;
+            if (answered != nullptr) {
+                answered->done = true;
+                first = inFlight_.front().get() == answered;
             }
-            chunk = waiting_.front();
-            waiting_.pop_front();
-            skip = failed_;
+            while (waiting_.empty() && !stopping_) {
+                // The writer waits for the first chunk only; it writes the ones done after it
+                // then.
+                if (first) {
+                    chunkDone_.notify_one();
+                    first = false;
+                }
+                self.woken = false;
+                idle_.push_back(&self);
+                self.wake.wait(lock, [&] { return self.woken; });
+            }
+            if (!waiting_.empty()) {
+                chunk = waiting_.front();
+                waiting_.pop_front();
+                skip = failed_;
+            }
+        }
+        if (first) {
+            chunkDone_.notify_one();
+        }
+        if (chunk == nullptr) {
+            return;
         }
         if (!skip) {
             answer(*chunk);
         }
-        bool first = false;
-        {
-            const std::lock_guard lock(mutex_);
-            chunk->done = true;
-            first = inFlight_.front().get() == chunk;
-        }
-        // The writer waits for the first chunk only; it writes the ones done after it then.
-        if (first) {
-            chunkDone_.notify_one();
-        }
+        answered = chunk;
     }
 }
 
@@ -420,25 +469,29 @@ void Pipeline::writeInOrder() {
             }
         }
         lock.lock();
-        for (std::unique_ptr<Chunk>& chunk : ready) {
+        for (const std::unique_ptr<Chunk>& chunk : ready) {
             bytesInFlight_ -= chunk->input.size();
-            if (chunk->input.size() > limits_.chunkBytes + 1) {
-                // A long record is gone: its room is not kept for the short ones after it.
-                chunk->input = {};
-            }
-            chunk->output.clear();
-            chunk->outOfMemory = false;
-            chunk->done = false;
-            spare_.push_back(std::move(chunk));
         }
-        ready.clear();
         if (error != 0 || outOfMemory) {
             summary_.writeError = error;
             summary_.outOfMemory = outOfMemory;
             failed_ = true;
-            roomFreed_.notify_all();
         }
-        roomFreed_.notify_one();
+        if (readerWaitsChunks_ > 0 && (failed_ || roomFor(readerWaitsChunks_, readerWaitsBytes_))) {
+            roomFreed_.notify_one();
+        }
+        lock.unlock();
+        {
+            const std::lock_guard spareLock(spareMutex_);
+            for (std::unique_ptr<Chunk>& chunk : ready) {
+                chunk->output.clear();
+                chunk->outOfMemory = false;
+                chunk->done = false;
+                spare_.push_back(std::move(chunk));
+            }
+        }
+        ready.clear();
+        lock.lock();
     }
     summary_.records = written;
     summary_.seconds = since(Clock::now());

@@ -10,6 +10,7 @@
 // written. A record longer than `recordBytes` is not held: it is answered as the out-of-memory
 // failure, and the reader skips to its end.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -117,9 +118,19 @@ class Pipeline {
     };
     Cut cut(std::string_view held, std::size_t searched) const;
 
+    // A worker waiting for a chunk, woken by the one that adds it.
+    struct Sleeper {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+
+    // An empty chunk with room for the bytes carried over from the one before.
     std::unique_ptr<Chunk> spareChunk(std::size_t carried);
-    void dispatch(std::unique_ptr<Chunk> chunk);
-    void work();
+    // Hands a chunk to the workers once there is room for it; false when the answers can no
+    // longer be written.
+    bool dispatch(std::unique_ptr<Chunk> chunk);
+    bool roomFor(std::size_t chunks, std::size_t bytes) const;
+    void work(Sleeper& self);
     void writeInOrder();
     void answer(Chunk& chunk) const;
     void stop();
@@ -131,20 +142,27 @@ class Pipeline {
     const std::chrono::steady_clock::time_point start_;
 
     std::mutex mutex_;
-    std::condition_variable workReady_;
     std::condition_variable chunkDone_;
     std::condition_variable roomFreed_;
     // Every chunk read and not yet written, in input order, and those not yet taken by a
     // worker.
     std::deque<std::unique_ptr<Chunk>> inFlight_;
     std::deque<Chunk*> waiting_;
-    // Chunks written, kept for the reader to fill again.
+    // Chunks written, kept for the reader to fill again, under a lock of their own.
+    std::mutex spareMutex_;
     std::vector<std::unique_ptr<Chunk>> spare_;
+    // One for each worker, and those of the workers waiting for a chunk, the latest last.
+    std::vector<std::unique_ptr<Sleeper>> sleepers_;
+    std::vector<Sleeper*> idle_;
     std::size_t bytesInFlight_ = 0;
+    // The room the reader waits for, in chunks and bytes; no chunks while it does not wait.
+    std::size_t readerWaitsChunks_ = 0;
+    std::size_t readerWaitsBytes_ = 0;
     bool closed_ = false;    // no chunk will be added
     bool stopping_ = false;  // workers leave when nothing waits
     Summary summary_;
-    bool failed_ = false;
+    // Changed with the mutex held; read without it by the reader between chunks.
+    std::atomic<bool> failed_ = false;
 
     std::thread writer_;
     std::vector<std::thread> workers_;

@@ -131,8 +131,10 @@ Pipeline::~Pipeline() {
 
 void Pipeline::stop() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         closed_ = true;
+        // A worker that waits may answer the last chunks that hold up the others.
+        wakeOne(lock);
     }
     chunkDone_.notify_all();
     if (writer_.joinable()) {
@@ -166,6 +168,24 @@ Summary Pipeline::finish() {
     stop();
     const std::lock_guard lock(mutex_);
     return summary_;
+}
+
+Pipeline::Sleeper* Pipeline::idleWorker() {
+    if (idle_.empty()) {
+        return nullptr;
+    }
+    Sleeper* const sleeper = idle_.back();
+    idle_.pop_back();
+    sleeper->woken = true;
+    return sleeper;
+}
+
+void Pipeline::wakeOne(std::unique_lock<std::mutex>& lock) {
+    if (Sleeper* const sleeper = idleWorker()) {
+        lock.unlock();
+        sleeper->wake.notify_one();
+        lock.lock();
+    }
 }
 
 bool Pipeline::roomFor(std::size_t chunks, std::size_t bytes) const {
@@ -209,6 +229,8 @@ bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
             // it is woken once for several chunks rather than for each.
             readerWaitsChunks_ = std::max<std::size_t>(1, maxChunks_ / 4);
             readerWaitsBytes_ = bytes;
+            // A worker that waits may answer the chunk that holds up the others.
+            wakeOne(lock);
             roomFreed_.wait(
                 lock, [&] { return failed_ || roomFor(readerWaitsChunks_, readerWaitsBytes_); });
             readerWaitsChunks_ = 0;
@@ -219,11 +241,7 @@ bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
         waiting_.push_back(chunk.get());
         inFlight_.push_back(std::move(chunk));
         bytesInFlight_ += bytes;
-        if (!idle_.empty()) {
-            woken = idle_.back();
-            idle_.pop_back();
-            woken->woken = true;
-        }
+        woken = idleWorker();
     }
     if (woken != nullptr) {
         woken->wake.notify_one();
@@ -359,41 +377,104 @@ int Pipeline::feed(Source& source) {
     }
 }
 
-void Pipeline::answer(Chunk& chunk) const {
+bool Pipeline::answer(const Chunk& chunk, std::string& output) const {
     try {
         if (chunk.oversized) {
-            appendOutcome(chunk.output, solve::Failure::OutOfMemory, {});
-            return;
+            appendOutcome(output, solve::Failure::OutOfMemory, {});
+            return true;
         }
-        chunk.output.reserve(chunk.records * typicalLineBytes);
+        output.reserve(chunk.records * typicalLineBytes);
         const std::string_view input(chunk.input.data(), chunk.bytes);
         const Letters letters = directionLetters();
         std::size_t from = 0;
-        while (from < input.size()) {
+        for (std::size_t record = 1; from < input.size(); ++record) {
+            // A chunk answered by two workers is left by the one that is second.
+            if (record % 32 == 0 && chunk.done.load(std::memory_order_relaxed)) {
+                return true;
+            }
             const std::size_t end = input.find(separator_, from);
             assert(end != std::string_view::npos);
-            appendOutcome(chunk.output, solve::solveText(input.substr(from, end - from)), letters);
+            appendOutcome(output, solve::solveText(input.substr(from, end - from)), letters);
             from = end + 1;
         }
+        return true;
     } catch (const std::bad_alloc&) {
-        chunk.outOfMemory = true;
+        return false;
     }
 }
 
+Pipeline::Chunk* Pipeline::stalledChunk() const {
+    // Only while the reader waits for room, or once nothing more is read: then the first chunk
+    // not done holds up every answer after it.
+    if (readerWaitsChunks_ == 0 && !closed_) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<Chunk>& chunk : inFlight_) {
+        if (!chunk->done) {
+            return chunk->answering == 1 && !chunk->helped ? chunk.get() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void Pipeline::recycle(std::unique_ptr<Chunk> chunk) {
+    chunk->output.clear();
+    chunk->outOfMemory = false;
+    chunk->done = false;
+    chunk->helped = false;
+    const std::lock_guard lock(spareMutex_);
+    spare_.push_back(std::move(chunk));
+}
+
 void Pipeline::work(Sleeper& self) {
-    // The chunk answered last, marked done when the next one is taken.
+    // The lines of the chunk being answered; they become the chunk's when this worker is the
+    // first to answer it, and this worker keeps the chunk's empty room in their place.
+    std::string output;
+    bool outOfMemory = false;
     Chunk* answered = nullptr;
     for (;;) {
         Chunk* chunk = nullptr;
         bool skip = false;
         bool first = false;
+        std::unique_ptr<Chunk> left;
         {
             std::unique_lock lock(mutex_);
             if (answered != nullptr) {
-                answered->done = true;
-                first = inFlight_.front().get() == answered;
+                --answered->answering;
+                if (!answered->done) {
+                    answered->output.swap(output);
+                    answered->outOfMemory = outOfMemory;
+                    answered->done = true;
+                    first = inFlight_.front().get() == answered;
+                } else if (answered->answering == 0) {
+                    // Written while this worker still answered it: it is free now.
+                    const auto at = std::find_if(
+                        retired_.begin(), retired_.end(),
+                        [&](const std::unique_ptr<Chunk>& held) { return held.get() == answered; });
+                    if (at != retired_.end()) {
+                        left = std::move(*at);
+                        *at = std::move(retired_.back());
+                        retired_.pop_back();
+                    }
+                }
+                answered = nullptr;
             }
-            while (waiting_.empty() && !stopping_) {
+            for (;;) {
+                if (!waiting_.empty()) {
+                    chunk = waiting_.front();
+                    waiting_.pop_front();
+                    break;
+                }
+                if (stopping_) {
+                    break;
+                }
+                // A chunk that holds up the others is answered a second time, by a worker that
+                // would wait otherwise; the worker that finishes first gives the lines.
+                chunk = stalledChunk();
+                if (chunk != nullptr) {
+                    chunk->helped = true;
+                    break;
+                }
                 // The writer waits for the first chunk only; it writes the ones done after it
                 // then.
                 if (first) {
@@ -404,21 +485,22 @@ void Pipeline::work(Sleeper& self) {
                 idle_.push_back(&self);
                 self.wake.wait(lock, [&] { return self.woken; });
             }
-            if (!waiting_.empty()) {
-                chunk = waiting_.front();
-                waiting_.pop_front();
+            if (chunk != nullptr) {
+                ++chunk->answering;
                 skip = failed_;
             }
         }
         if (first) {
             chunkDone_.notify_one();
         }
+        if (left) {
+            recycle(std::move(left));
+        }
         if (chunk == nullptr) {
             return;
         }
-        if (!skip) {
-            answer(*chunk);
-        }
+        output.clear();
+        outOfMemory = !skip && !answer(*chunk, output);
         answered = chunk;
     }
 }
@@ -469,8 +551,12 @@ void Pipeline::writeInOrder() {
             }
         }
         lock.lock();
-        for (const std::unique_ptr<Chunk>& chunk : ready) {
+        for (std::unique_ptr<Chunk>& chunk : ready) {
             bytesInFlight_ -= chunk->input.size();
+            if (chunk->answering > 0) {
+                // A second worker still reads its records; it frees the chunk when it leaves.
+                retired_.push_back(std::move(chunk));
+            }
         }
         if (error != 0 || outOfMemory) {
             summary_.writeError = error;
@@ -481,13 +567,9 @@ void Pipeline::writeInOrder() {
             roomFreed_.notify_one();
         }
         lock.unlock();
-        {
-            const std::lock_guard spareLock(spareMutex_);
-            for (std::unique_ptr<Chunk>& chunk : ready) {
-                chunk->output.clear();
-                chunk->outOfMemory = false;
-                chunk->done = false;
-                spare_.push_back(std::move(chunk));
+        for (std::unique_ptr<Chunk>& chunk : ready) {
+            if (chunk) {
+                recycle(std::move(chunk));
             }
         }
         ready.clear();

@@ -107,7 +107,11 @@ class Pipeline {
         bool oversized = false;  // one record longer than recordBytes, not held
         std::string output;
         bool outOfMemory = false;
-        bool done = false;
+        // Set with the mutex held, and read without it by a worker still answering.
+        std::atomic<bool> done = false;
+        // The workers answering it, and whether a second one was sent.
+        unsigned answering = 0;
+        bool helped = false;
     };
 
     // The records at the start of the bytes held that make the next chunk.
@@ -130,9 +134,15 @@ class Pipeline {
     // longer be written.
     bool dispatch(std::unique_ptr<Chunk> chunk);
     bool roomFor(std::size_t chunks, std::size_t bytes) const;
+    Sleeper* idleWorker();
+    void wakeOne(std::unique_lock<std::mutex>& lock);
+    // The chunk a waiting worker answers a second time, if any.
+    Chunk* stalledChunk() const;
+    void recycle(std::unique_ptr<Chunk> chunk);
     void work(Sleeper& self);
     void writeInOrder();
-    void answer(Chunk& chunk) const;
+    // Appends the lines of the chunk's records to `output`; false when memory ran out.
+    bool answer(const Chunk& chunk, std::string& output) const;
     void stop();
 
     const char separator_;
@@ -151,6 +161,8 @@ class Pipeline {
     // Chunks written, kept for the reader to fill again, under a lock of their own.
     std::mutex spareMutex_;
     std::vector<std::unique_ptr<Chunk>> spare_;
+    // Chunks written while a second worker still answers them.
+    std::vector<std::unique_ptr<Chunk>> retired_;
     // One for each worker, and those of the workers waiting for a chunk, the latest last.
     std::vector<std::unique_ptr<Sleeper>> sleepers_;
     std::vector<Sleeper*> idle_;

@@ -94,11 +94,14 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
       maxChunks_(std::max<std::size_t>(1, threads) * limits.chunksPerThread),
       sink_(sink),
       start_(std::chrono::steady_clock::now()) {
-    // Every chunk in flight, the one being filled and the next one.
-    spare_.reserve(maxChunks_ + 2);
+    const unsigned wanted = std::max(1U, threads);
+    // Every chunk in flight, the one being filled and the next one, and those written while a
+    // second worker still answers them: the threads never allocate to give a chunk back.
+    spare_.reserve(std::max<std::size_t>(1, maxChunks_) + 2 + wanted);
+    retired_.reserve(wanted);
+    ready_.reserve(std::max<std::size_t>(1, maxChunks_));
     try {
         writer_ = std::thread([this] { writeInOrder(); });
-        const unsigned wanted = std::max(1U, threads);
         workers_.reserve(wanted);
         sleepers_.reserve(wanted);
         idle_.reserve(wanted);
@@ -512,9 +515,6 @@ void Pipeline::writeInOrder() {
     };
     Clock::time_point lastProgress = start_;
     std::uint64_t written = 0;
-    // The chunks done at the front, written in one turn.
-    std::vector<std::unique_ptr<Chunk>> ready;
-    ready.reserve(maxChunks_);
     std::unique_lock lock(mutex_);
     for (;;) {
         chunkDone_.wait(lock, [&] {
@@ -525,14 +525,14 @@ void Pipeline::writeInOrder() {
             break;
         }
         while (!inFlight_.empty() && inFlight_.front()->done) {
-            ready.push_back(std::move(inFlight_.front()));
+            ready_.push_back(std::move(inFlight_.front()));
             inFlight_.pop_front();
         }
         bool failed = failed_;
         lock.unlock();
         int error = 0;
         bool outOfMemory = false;
-        for (const std::unique_ptr<Chunk>& chunk : ready) {
+        for (const std::unique_ptr<Chunk>& chunk : ready_) {
             if (failed) {
                 break;
             }
@@ -551,10 +551,11 @@ void Pipeline::writeInOrder() {
             }
         }
         lock.lock();
-        for (std::unique_ptr<Chunk>& chunk : ready) {
+        for (std::unique_ptr<Chunk>& chunk : ready_) {
             bytesInFlight_ -= chunk->input.size();
             if (chunk->answering > 0) {
-                // A second worker still reads its records; it frees the chunk when it leaves.
+                // The other worker on it still reads its records; it frees the chunk when it
+                // leaves.
                 retired_.push_back(std::move(chunk));
             }
         }
@@ -567,12 +568,12 @@ void Pipeline::writeInOrder() {
             roomFreed_.notify_one();
         }
         lock.unlock();
-        for (std::unique_ptr<Chunk>& chunk : ready) {
+        for (std::unique_ptr<Chunk>& chunk : ready_) {
             if (chunk) {
                 recycle(std::move(chunk));
             }
         }
-        ready.clear();
+        ready_.clear();
         lock.lock();
     }
     summary_.records = written;

@@ -6,9 +6,18 @@
 //
 // Memory stays bounded however long the input: a chunk holds at most `chunkBytes` of input
 // (or one record, when that is longer) and `chunkRecords` records, and the reader waits while
-// `chunksPerThread` chunks per thread or `bytesInFlight` input bytes are read but not yet
+// `chunksPerThread` chunks per thread or buffers of `bytesInFlight` bytes are read but not yet
 // written. A record longer than `recordBytes` is not held: it is answered as the out-of-memory
 // failure, and the reader skips to its end.
+//
+// The reader reads straight into the buffer of a chunk and hands on the whole records in it;
+// the start of a record at its end is carried over into the next chunk. Written chunks keep
+// their buffers and are filled again: past its first chunks, a run allocates nothing for
+// reading, handing on or writing. Each worker that waits is woken on its own, the writer only when
+// the first chunk in flight is done, and the reader, once it waited for room, only when a quarter
+// of the chunks are written. While the reader waits, or after the last read, a worker with nothing
+// to do answers again the first chunk not done, whose worker may have lost its processor: whichever
+// answer is first is written, the same lines either way.
 
 #include <atomic>
 #include <chrono>
@@ -163,6 +172,8 @@ class Pipeline {
     std::vector<std::unique_ptr<Chunk>> spare_;
     // Chunks written while a second worker still answers them.
     std::vector<std::unique_ptr<Chunk>> retired_;
+    // The writer's own: the chunks done at the front, written in one turn.
+    std::vector<std::unique_ptr<Chunk>> ready_;
     // One for each worker, and those of the workers waiting for a chunk, the latest last.
     std::vector<std::unique_ptr<Sleeper>> sleepers_;
     std::vector<Sleeper*> idle_;

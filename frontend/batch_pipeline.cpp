@@ -100,26 +100,39 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
     spare_.reserve(std::max<std::size_t>(1, maxChunks_) + 2 + wanted);
     retired_.reserve(wanted);
     ready_.reserve(std::max<std::size_t>(1, maxChunks_));
+    sleepers_.reserve(wanted);
+    idle_.reserve(wanted);
+    workers_.reserve(wanted);
     try {
-        writer_ = std::thread([this] { writeInOrder(); });
-        workers_.reserve(wanted);
-        sleepers_.reserve(wanted);
-        idle_.reserve(wanted);
         for (unsigned i = 0; i < wanted; ++i) {
             sleepers_.push_back(std::make_unique<Sleeper>());
-            try {
-                workers_.emplace_back([this, &self = *sleepers_.back()] { work(self); });
-            } catch (const std::system_error&) {
-                // Fewer threads answer the same lines, only more slowly.
-                if (workers_.empty()) {
-                    throw;
-                }
-                break;
-            }
         }
+        writer_ = std::thread([this] { writeInOrder(); });
+        // One worker now; the others start as the first chunks are read, each on a processor
+        // of its own and with a chunk to answer at once.
+        startWorker();
     } catch (...) {
         stop();
         throw;
+    }
+}
+
+void Pipeline::startWorker() {
+    assert(workers_.size() < sleepers_.size());
+    workers_.emplace_back([this, &self = *sleepers_[workers_.size()]] { work(self); });
+}
+
+void Pipeline::startMoreWorkers() {
+    if (workers_.size() == sleepers_.size() || !moreWorkers_) {
+        return;
+    }
+    try {
+        startWorker();
+    } catch (const std::system_error&) {
+        // Fewer threads answer the same lines, only more slowly.
+        moreWorkers_ = false;
+    } catch (const std::bad_alloc&) {
+        moreWorkers_ = false;
     }
 }
 
@@ -318,7 +331,11 @@ int Pipeline::feed(Source& source) {
         chunk.swap(next);
         held = carried;
         searched = 0;
-        return dispatch(std::move(next));
+        if (!dispatch(std::move(next))) {
+            return false;
+        }
+        startMoreWorkers();
+        return true;
     };
     for (;;) {
         if (failed()) {

@@ -87,8 +87,9 @@ struct Summary {
 
 class Pipeline {
   public:
-    // Starts the writer and `threads` workers (at least one). Throws std::system_error when
-    // not even one worker can be started.
+    // Starts the writer and the first of `threads` workers (at least one); the others start
+    // as the first chunks are fed. Throws std::system_error when not even one worker can be
+    // started.
     Pipeline(char separator, unsigned threads, Sink& sink, Limits limits = {});
     ~Pipeline();
     Pipeline(const Pipeline&) = delete;
@@ -148,6 +149,10 @@ class Pipeline {
     // The chunk a waiting worker answers a second time, if any.
     Chunk* stalledChunk() const;
     void recycle(std::unique_ptr<Chunk> chunk);
+    // Starts the next worker; the reader starts one more for each chunk it hands on until all
+    // run, or until one cannot be started.
+    void startWorker();
+    void startMoreWorkers();
     void work(Sleeper& self);
     void writeInOrder();
     // Appends the lines of the chunk's records to `output`; false when memory ran out.
@@ -187,8 +192,10 @@ class Pipeline {
     // Changed with the mutex held; read without it by the reader between chunks.
     std::atomic<bool> failed_ = false;
 
+    // Touched by the thread that makes, feeds and finishes the pipeline only.
     std::thread writer_;
     std::vector<std::thread> workers_;
+    bool moreWorkers_ = true;
 };
 
 }  // namespace batch

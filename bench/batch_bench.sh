@@ -2,11 +2,12 @@
 # Batch benchmark: solve-batch on the whole state space, one file of every arrangement of the
 # tiles 1 to 8 and the hole (362,880 boards, half of them unsolvable), against one solve
 # process per board on a seeded sample of the same file, scaled to the whole. Then the rate on
-# one thread and on N threads (each against N times the one-thread rate), and the peak
-# resident memory (GNU time's %M) on that file and on a file of about 1 GiB made of it, with
-# the rate on each.
+# one thread and on N threads (each against N times the one-thread rate; medians of runs taken
+# in turns), and the peak resident memory (GNU time's %M) on that file and on a file of about
+# 1 GiB made of it, with the rate on each.
 #
 # Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/bench, 2000)
+# ROUNDS=N sets the runs of each thread count (default 7).
 # Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 # The 1 GiB file is written to a temporary folder (TMPDIR, else /tmp) and removed at the end.
 set -euo pipefail
@@ -60,18 +61,41 @@ awk -v n="$sample" -v total="$boards" -v one="$per_process" -v all="$per_process
 }'
 
 # Threads: a file of the state space four times over, so that every run lasts long enough.
+# The machine may be shared: the runs of every number of threads take turns, round after
+# round, so that each count meets the same load, and the medians are compared. The processor
+# time per board shows how much the threads cost each other; the wall time also shows how
+# many cores the machine had free.
 for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
-# The processor time per board shows how much the threads cost each other; the wall time also
-# shows how many cores the machine had free.
-one_thread=
+rounds=${ROUNDS:-7}
+counts=()
 for threads in 1 2 4 8 $cores; do
-    ((threads <= cores)) || continue
-    read -r seconds cpu < <(timed 5 "$build/solve-batch -q -j $threads $work/four >/dev/null")
+    ((threads <= cores)) && [[ " ${counts[*]} " != *" $threads "* ]] && counts+=("$threads")
+done
+: >"$work/rounds"
+for ((round = 0; round < rounds; round++)); do
+    for threads in "${counts[@]}"; do
+        before=$EPOCHREALTIME
+        "$gnu_time" -f '%U %S' -o "$work/cpu" "$build/solve-batch" -q -j "$threads" "$work/four" \
+            >/dev/null
+        after=$EPOCHREALTIME
+        read -r user system <"$work/cpu"
+        echo "$threads $before $after $user $system" >>"$work/rounds"
+    done
+done
+# The median of a column of numbers.
+median() {
+    sort -g | awk '{ value[NR] = $1 } END { print NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+}
+one_thread=
+for threads in "${counts[@]}"; do
+    seconds=$(awk -v t="$threads" '$1 == t { print $3 - $2 }' "$work/rounds" | median)
+    cpu=$(awk -v t="$threads" '$1 == t { print $4 + $5 }' "$work/rounds" | median)
     rate=$(awk -v s="$seconds" -v n="$((4 * boards))" 'BEGIN { printf "%.0f", n / s }')
     one_thread=${one_thread:-$rate}
-    awk -v t="$threads" -v r="$rate" -v one="$one_thread" -v cpu="$cpu" -v n="$((4 * boards))" 'BEGIN {
-        printf "-j %2d: %9.0f boards/s  %5.2fx one thread (0.7 N = %4.1f)  %.2f us of processor time per board\n",
-            t, r, r / one, 0.7 * t, cpu / n * 1e6
+    awk -v t="$threads" -v r="$rate" -v one="$one_thread" -v cpu="$cpu" -v s="$seconds" \
+        -v n="$((4 * boards))" 'BEGIN {
+        printf "-j %2d: %9.0f boards/s (%.3f s)  %5.2fx one thread (0.7 N = %4.1f)  %.2f us of processor time per board\n",
+            t, r, s, r / one, 0.7 * t, cpu / n * 1e6
     }'
 done
 

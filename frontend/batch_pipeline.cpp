@@ -64,6 +64,24 @@ void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome,
     out += '\n';
 }
 
+// How often `letter` occurs in `text`: counted in blocks short enough for a byte to hold the
+// count of one, which lets the compiler compare many bytes at once (std::count adds each
+// comparison to a word of its own, about ten times as slow on a chunk).
+std::size_t occurrences(std::string_view text, char letter) {
+    constexpr std::size_t block = 240;
+    std::size_t total = 0;
+    while (!text.empty()) {
+        const std::size_t size = std::min(text.size(), block);
+        unsigned char inBlock = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            inBlock += static_cast<unsigned char>(text[i] == letter);
+        }
+        total += inBlock;
+        text.remove_prefix(size);
+    }
+    return total;
+}
+
 }  // namespace
 
 void appendLine(std::string& out, std::string_view text) {
@@ -76,24 +94,45 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
       maxChunks_(std::max<std::size_t>(1, threads) * limits.chunksPerThread),
       sink_(sink),
       start_(std::chrono::steady_clock::now()) {
+    const unsigned wanted = std::max(1U, threads);
+    // Every chunk in flight, the one being filled and the next one, and those written while a
+    // second worker still answers them: the threads never allocate to give a chunk back.
+    spare_.reserve(std::max<std::size_t>(1, maxChunks_) + 2 + wanted);
+    retired_.reserve(wanted);
+    ready_.reserve(std::max<std::size_t>(1, maxChunks_));
+    sleepers_.reserve(wanted);
+    idle_.reserve(wanted);
+    workers_.reserve(wanted);
     try {
-        writer_ = std::thread([this] { writeInOrder(); });
-        const unsigned wanted = std::max(1U, threads);
-        workers_.reserve(wanted);
         for (unsigned i = 0; i < wanted; ++i) {
-            try {
-                workers_.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                // Fewer threads answer the same lines, only more slowly.
-                if (workers_.empty()) {
-                    throw;
-                }
-                break;
-            }
+            sleepers_.push_back(std::make_unique<Sleeper>());
         }
+        writer_ = std::thread([this] { writeInOrder(); });
+        // One worker now; the others start as the first chunks are read, each on a processor
+        // of its own and with a chunk to answer at once.
+        startWorker();
     } catch (...) {
         stop();
         throw;
+    }
+}
+
+void Pipeline::startWorker() {
+    assert(workers_.size() < sleepers_.size());
+    workers_.emplace_back([this, &self = *sleepers_[workers_.size()]] { work(self); });
+}
+
+void Pipeline::startMoreWorkers() {
+    if (workers_.size() == sleepers_.size() || !moreWorkers_) {
+        return;
+    }
+    try {
+        startWorker();
+    } catch (const std::system_error&) {
+        // Fewer threads answer the same lines, only more slowly.
+        moreWorkers_ = false;
+    } catch (const std::bad_alloc&) {
+        moreWorkers_ = false;
     }
 }
 
@@ -108,18 +147,27 @@ Pipeline::~Pipeline() {
 
 void Pipeline::stop() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         closed_ = true;
+        // A worker that waits may answer the last chunks that hold up the others.
+        wakeOne(lock);
     }
     chunkDone_.notify_all();
     if (writer_.joinable()) {
         writer_.join();
     }
+    std::vector<Sleeper*> idle;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        for (Sleeper* sleeper : idle_) {
+            sleeper->woken = true;
+        }
+        idle.swap(idle_);
     }
-    workReady_.notify_all();
+    for (Sleeper* sleeper : idle) {
+        sleeper->wake.notify_one();
+    }
     for (std::thread& worker : workers_) {
         if (worker.joinable()) {
             worker.join();
@@ -129,7 +177,6 @@ void Pipeline::stop() {
 }
 
 bool Pipeline::failed() {
-    const std::lock_guard lock(mutex_);
     return failed_;
 }
 
@@ -139,164 +186,342 @@ Summary Pipeline::finish() {
     return summary_;
 }
 
-void Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
+Pipeline::Sleeper* Pipeline::idleWorker() {
+    if (idle_.empty()) {
+        return nullptr;
+    }
+    Sleeper* const sleeper = idle_.back();
+    idle_.pop_back();
+    sleeper->woken = true;
+    return sleeper;
+}
+
+void Pipeline::wakeOne(std::unique_lock<std::mutex>& lock) {
+    if (Sleeper* const sleeper = idleWorker()) {
+        lock.unlock();
+        sleeper->wake.notify_one();
+        lock.lock();
+    }
+}
+
+bool Pipeline::roomFor(std::size_t chunks, std::size_t bytes) const {
+    return inFlight_.empty() || (inFlight_.size() + chunks <= maxChunks_ &&
+                                 bytesInFlight_ + bytes <= limits_.bytesInFlight);
+}
+
+std::unique_ptr<Pipeline::Chunk> Pipeline::spareChunk(std::size_t carried) {
+    std::unique_ptr<Chunk> chunk;
+    {
+        const std::lock_guard lock(spareMutex_);
+        if (!spare_.empty()) {
+            chunk = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    if (!chunk) {
+        chunk = std::make_unique<Chunk>();
+    }
+    // Room for a chunk's bytes, or the bytes carried over when more, and the separator given
+    // to a last record without one.
+    const std::size_t room = std::max(limits_.chunkBytes, carried) + 1;
+    if (chunk->input.size() > std::max(room, limits_.chunkBytes + 1)) {
+        // A long record is gone: its room is not kept for the short ones after it.
+        chunk->input = std::vector<char>(room);
+    } else if (chunk->input.size() < room) {
+        chunk->input.resize(room);
+    }
+    return chunk;
+}
+
+bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
     assert(chunk->records > 0);
+    // The room of its buffer is what the chunk holds until it is written.
     const std::size_t bytes = chunk->input.size();
+    Sleeper* woken = nullptr;
     {
         std::unique_lock lock(mutex_);
-        roomFreed_.wait(lock, [&] {
-            return failed_ || inFlight_.empty() ||
-                   (inFlight_.size() < maxChunks_ &&
-                    bytesInFlight_ + bytes <= limits_.bytesInFlight);
-        });
+        if (!failed_ && !roomFor(1, bytes)) {
+            // Once full, the reader waits until a quarter of the chunks are written, so that
+            // it is woken once for several chunks rather than for each.
+            readerWaitsChunks_ = std::max<std::size_t>(1, maxChunks_ / 4);
+            readerWaitsBytes_ = bytes;
+            // A worker that waits may answer the chunk that holds up the others.
+            wakeOne(lock);
+            roomFreed_.wait(
+                lock, [&] { return failed_ || roomFor(readerWaitsChunks_, readerWaitsBytes_); });
+            readerWaitsChunks_ = 0;
+        }
         if (failed_) {
-            return;
+            return false;
         }
         waiting_.push_back(chunk.get());
         inFlight_.push_back(std::move(chunk));
         bytesInFlight_ += bytes;
+        woken = idleWorker();
     }
-    workReady_.notify_one();
+    if (woken != nullptr) {
+        woken->wake.notify_one();
+    }
+    return true;
+}
+
+Pipeline::Cut Pipeline::cut(std::string_view held, std::size_t searched) const {
+    // The first record whatever its length, alone when it is oversized or fills the chunk.
+    const std::size_t first = held.find(separator_, searched);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    if (first > limits_.recordBytes) {
+        return {first + 1, 1, true};
+    }
+    Cut taken{first + 1, 1, false};
+    if (taken.bytes >= limits_.chunkBytes || limits_.chunkRecords == 1) {
+        return taken;
+    }
+    // Every record after it that ends within the chunk's bytes.
+    const std::string_view within = held.substr(0, std::min(held.size(), limits_.chunkBytes));
+    if (limits_.recordBytes >= limits_.chunkBytes) {
+        // None of these records can be too long: the last separator within the bounds ends the
+        // chunk, unless that makes too many records.
+        const std::size_t last = within.rfind(separator_);
+        assert(last != std::string_view::npos && last >= first);
+        const std::size_t records =
+            1 + occurrences(within.substr(first + 1, last - first), separator_);
+        if (records <= limits_.chunkRecords) {
+            return {last + 1, records, false};
+        }
+    }
+    // Record by record, up to the number of records or a record that is too long.
+    while (taken.records < limits_.chunkRecords) {
+        const std::size_t found = within.find(separator_, taken.bytes);
+        if (found == std::string_view::npos || found - taken.bytes > limits_.recordBytes) {
+            break;
+        }
+        taken.bytes = found + 1;
+        ++taken.records;
+    }
+    return taken;
 }
 
 int Pipeline::feed(Source& source) {
-    // The bytes read and not yet handed on: the start of a record, or whole records still to
-    // be cut into chunks.
-    std::string pending;
-    // How many bytes at the start of `pending` are known to hold no separator.
+    // The chunk being filled: its first `held` bytes are read and not yet handed on, the start
+    // of a record or whole records still to be cut; the first `searched` of them hold no
+    // separator.
+    std::unique_ptr<Chunk> chunk = spareChunk(0);
+    std::size_t held = 0;
     std::size_t searched = 0;
     // True while the rest of an oversized record is skipped.
     bool skipping = false;
     bool ended = false;
-    std::vector<char> buffer(limits_.chunkBytes);
+    // A chunk of whole records or of one oversized record is handed on, and the bytes after
+    // it start the next chunk; false when the answers can no longer be written.
+    const auto handOn = [&](const Cut& taken) {
+        // The next chunk is made ready first: memory that runs out leaves every record read
+        // unanswered.
+        const std::size_t carried = held - taken.bytes;
+        std::unique_ptr<Chunk> next = spareChunk(carried);
+        std::copy_n(chunk->input.data() + taken.bytes, carried, next->input.data());
+        chunk->records = taken.records;
+        chunk->oversized = taken.oversized;
+        chunk->bytes = taken.oversized ? 0 : taken.bytes;
+        if (taken.oversized) {
+            // Its room is not held while it waits to be written.
+            chunk->input = {};
+        }
+        chunk.swap(next);
+        held = carried;
+        searched = 0;
+        if (!dispatch(std::move(next))) {
+            return false;
+        }
+        startMoreWorkers();
+        return true;
+    };
     for (;;) {
         if (failed()) {
             return 0;
         }
-        // The longest run of whole records at the start of `pending` within the chunk's
-        // bounds; the first record whatever its length, alone when it is oversized.
-        std::size_t cut = 0;
-        std::size_t records = 0;
-        bool oversized = false;
-        for (std::size_t from = searched; records < limits_.chunkRecords;) {
-            const std::size_t found = std::string_view(pending).find(separator_, from);
-            if (found == std::string_view::npos) {
-                break;
+        const Cut taken = cut(std::string_view(chunk->input.data(), held), searched);
+        if (taken.records > 0) {
+            if (!handOn(taken)) {
+                return 0;
             }
-            const std::size_t next = found + 1;
-            const bool tooLong = next - 1 - cut > limits_.recordBytes;
-            if (records > 0 && (next > limits_.chunkBytes || tooLong)) {
-                break;
-            }
-            cut = next;
-            from = next;
-            ++records;
-            if (tooLong) {
-                oversized = true;
-                break;
-            }
-        }
-        if (records > 0) {
-            auto chunk = std::make_unique<Chunk>();
-            chunk->oversized = oversized;
-            if (!oversized) {
-                chunk->input.assign(pending, 0, cut);
-            }
-            chunk->records = records;
-            pending.erase(0, cut);
-            if (pending.capacity() > 4 * limits_.chunkBytes &&
-                pending.size() <= limits_.chunkBytes) {
-                // A long record is gone: its room is not kept for the short ones after it.
-                pending.shrink_to_fit();
-            }
-            searched = 0;
-            dispatch(std::move(chunk));
             continue;
         }
-        searched = pending.size();
+        searched = held;
         if (ended) {
-            assert(pending.empty());
+            assert(held == 0);
             return 0;
         }
-        if (pending.size() > limits_.recordBytes) {
-            auto chunk = std::make_unique<Chunk>();
-            chunk->records = 1;
-            chunk->oversized = true;
-            dispatch(std::move(chunk));
-            pending.clear();
-            pending.shrink_to_fit();
-            searched = 0;
+        if (held > limits_.recordBytes) {
+            if (!handOn({held, 1, true})) {
+                return 0;
+            }
             skipping = true;
         }
-        const Source::Read read = source.read(buffer);
+        // A buffer filled by the start of one record grows, up to the room of the longest
+        // record held and the separator given to a last record.
+        const std::size_t room = chunk->input.size() - 1;
+        if (held == room) {
+            const std::size_t most = std::max(limits_.chunkBytes, limits_.recordBytes + 1);
+            assert(room < most);
+            chunk->input.resize(std::min(std::max(2 * room, limits_.chunkBytes), most) + 1);
+        }
+        const std::size_t wanted = std::min(limits_.chunkBytes, chunk->input.size() - 1 - held);
+        const Source::Read read = source.read(std::span<char>(chunk->input.data() + held, wanted));
         if (read.error != 0) {
             return read.error;
         }
         if (read.bytes == 0) {
             ended = true;
-            if (!pending.empty()) {
+            if (held > 0) {
                 // The last record, which the input ends without a separator: given one, it
                 // is cut as any other.
-                pending += separator_;
+                chunk->input[held++] = separator_;
             }
             continue;
         }
-        std::string_view got(buffer.data(), read.bytes);
+        assert(read.bytes <= wanted);
         if (skipping) {
+            const std::string_view got(chunk->input.data() + held, read.bytes);
             const std::size_t end = got.find(separator_);
             if (end == std::string_view::npos) {
                 continue;
             }
             skipping = false;
-            got.remove_prefix(end + 1);
+            std::copy(got.begin() + end + 1, got.end(), chunk->input.data() + held);
+            held += read.bytes - end - 1;
+            continue;
         }
-        pending.append(got);
+        held += read.bytes;
     }
 }
 
-void Pipeline::answer(Chunk& chunk) const {
+bool Pipeline::answer(const Chunk& chunk, std::string& output) const {
     try {
         if (chunk.oversized) {
-            appendOutcome(chunk.output, solve::Failure::OutOfMemory, {});
-            return;
+            appendOutcome(output, solve::Failure::OutOfMemory, {});
+            return true;
         }
-        chunk.output.reserve(chunk.records * typicalLineBytes);
-        const std::string_view input = chunk.input;
+        output.reserve(chunk.records * typicalLineBytes);
+        const std::string_view input(chunk.input.data(), chunk.bytes);
         const Letters letters = directionLetters();
         std::size_t from = 0;
-        while (from < input.size()) {
+        for (std::size_t record = 1; from < input.size(); ++record) {
+            // A chunk answered by two workers is left by the one that is second.
+            if (record % 32 == 0 && chunk.done.load(std::memory_order_relaxed)) {
+                return true;
+            }
             const std::size_t end = input.find(separator_, from);
             assert(end != std::string_view::npos);
-            appendOutcome(chunk.output, solve::solveText(input.substr(from, end - from)), letters);
+            appendOutcome(output, solve::solveText(input.substr(from, end - from)), letters);
             from = end + 1;
         }
+        return true;
     } catch (const std::bad_alloc&) {
-        chunk.outOfMemory = true;
+        return false;
     }
 }
 
-void Pipeline::work() {
+Pipeline::Chunk* Pipeline::stalledChunk() const {
+    // Only while the reader waits for room, or once nothing more is read: then the first chunk
+    // not done holds up every answer after it.
+    if (readerWaitsChunks_ == 0 && !closed_) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<Chunk>& chunk : inFlight_) {
+        if (!chunk->done) {
+            return chunk->answering == 1 && !chunk->helped ? chunk.get() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void Pipeline::recycle(std::unique_ptr<Chunk> chunk) {
+    chunk->output.clear();
+    chunk->outOfMemory = false;
+    chunk->done = false;
+    chunk->helped = false;
+    const std::lock_guard lock(spareMutex_);
+    spare_.push_back(std::move(chunk));
+}
+
+void Pipeline::work(Sleeper& self) {
+    // The lines of the chunk being answered; they become the chunk's when this worker is the
+    // first to answer it, and this worker keeps the chunk's empty room in their place.
+    std::string output;
+    bool outOfMemory = false;
+    Chunk* answered = nullptr;
     for (;;) {
         Chunk* chunk = nullptr;
         bool skip = false;
+        bool first = false;
+        std::unique_ptr<Chunk> left;
         {
             std::unique_lock lock(mutex_);
-            workReady_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-            if (waiting_.empty()) {
-                return;
+            if (answered != nullptr) {
+                --answered->answering;
+                if (!answered->done) {
+                    answered->output.swap(output);
+                    answered->outOfMemory = outOfMemory;
+                    answered->done = true;
+                    first = inFlight_.front().get() == answered;
+                } else if (answered->answering == 0) {
+                    // Written while this worker still answered it: it is free now.
+                    const auto at = std::find_if(
+                        retired_.begin(), retired_.end(),
+                        [&](const std::unique_ptr<Chunk>& held) { return held.get() == answered; });
+                    if (at != retired_.end()) {
+                        left = std::move(*at);
+                        *at = std::move(retired_.back());
+                        retired_.pop_back();
+                    }
+                }
+                answered = nullptr;
             }
-            chunk = waiting_.front();
-            waiting_.pop_front();
-            skip = failed_;
+            for (;;) {
+                if (!waiting_.empty()) {
+                    chunk = waiting_.front();
+                    waiting_.pop_front();
+                    break;
+                }
+                if (stopping_) {
+                    break;
+                }
+                // A chunk that holds up the others is answered a second time, by a worker that
+                // would wait otherwise; the worker that finishes first gives the lines.
+                chunk = stalledChunk();
+                if (chunk != nullptr) {
+                    chunk->helped = true;
+                    break;
+                }
+                // The writer waits for the first chunk only; it writes the ones done after it
+                // then.
+                if (first) {
+                    chunkDone_.notify_one();
+                    first = false;
+                }
+                self.woken = false;
+                idle_.push_back(&self);
+                self.wake.wait(lock, [&] { return self.woken; });
+            }
+            if (chunk != nullptr) {
+                ++chunk->answering;
+                skip = failed_;
+            }
         }
-        if (!skip) {
-            answer(*chunk);
+        if (first) {
+            chunkDone_.notify_one();
         }
-        {
-            const std::lock_guard lock(mutex_);
-            chunk->done = true;
+        if (left) {
+            recycle(std::move(left));
         }
-        chunkDone_.notify_one();
+        if (chunk == nullptr) {
+            return;
+        }
+        output.clear();
+        outOfMemory = !skip && !answer(*chunk, output);
+        answered = chunk;
     }
 }
 
@@ -316,20 +541,24 @@ void Pipeline::writeInOrder() {
         if (inFlight_.empty()) {
             break;
         }
-        std::unique_ptr<Chunk> chunk = std::move(inFlight_.front());
-        inFlight_.pop_front();
-        bytesInFlight_ -= chunk->input.size();
-        const bool failed = failed_;
+        while (!inFlight_.empty() && inFlight_.front()->done) {
+            ready_.push_back(std::move(inFlight_.front()));
+            inFlight_.pop_front();
+        }
+        bool failed = failed_;
         lock.unlock();
-        roomFreed_.notify_one();
         int error = 0;
         bool outOfMemory = false;
-        if (!failed) {
+        for (const std::unique_ptr<Chunk>& chunk : ready_) {
+            if (failed) {
+                break;
+            }
             outOfMemory = chunk->outOfMemory;
             if (!outOfMemory) {
                 error = sink_.write(chunk->output);
             }
-            if (error == 0 && !outOfMemory) {
+            failed = error != 0 || outOfMemory;
+            if (!failed) {
                 written += chunk->records;
                 const Clock::time_point now = Clock::now();
                 if (since(now) - since(lastProgress) >= limits_.progressSeconds) {
@@ -338,14 +567,31 @@ void Pipeline::writeInOrder() {
                 }
             }
         }
-        chunk.reset();
         lock.lock();
+        for (std::unique_ptr<Chunk>& chunk : ready_) {
+            bytesInFlight_ -= chunk->input.size();
+            if (chunk->answering > 0) {
+                // The other worker on it still reads its records; it frees the chunk when it
+                // leaves.
+                retired_.push_back(std::move(chunk));
+            }
+        }
         if (error != 0 || outOfMemory) {
             summary_.writeError = error;
             summary_.outOfMemory = outOfMemory;
             failed_ = true;
-            roomFreed_.notify_all();
         }
+        if (readerWaitsChunks_ > 0 && (failed_ || roomFor(readerWaitsChunks_, readerWaitsBytes_))) {
+            roomFreed_.notify_one();
+        }
+        lock.unlock();
+        for (std::unique_ptr<Chunk>& chunk : ready_) {
+            if (chunk) {
+                recycle(std::move(chunk));
+            }
+        }
+        ready_.clear();
+        lock.lock();
     }
     summary_.records = written;
     summary_.seconds = since(Clock::now());

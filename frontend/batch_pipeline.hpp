@@ -6,10 +6,20 @@
 //
 // Memory stays bounded however long the input: a chunk holds at most `chunkBytes` of input
 // (or one record, when that is longer) and `chunkRecords` records, and the reader waits while
-// `chunksPerThread` chunks per thread or `bytesInFlight` input bytes are read but not yet
+// `chunksPerThread` chunks per thread or buffers of `bytesInFlight` bytes are read but not yet
 // written. A record longer than `recordBytes` is not held: it is answered as the out-of-memory
 // failure, and the reader skips to its end.
+//
+// The reader reads straight into the buffer of a chunk and hands on the whole records in it;
+// the start of a record at its end is carried over into the next chunk. Written chunks keep
+// their buffers and are filled again: past its first chunks, a run allocates nothing for
+// reading, handing on or writing. Each worker that waits is woken on its own, the writer only when
+// the first chunk in flight is done, and the reader, once it waited for room, only when a quarter
+// of the chunks are written. While the reader waits, or after the last read, a worker with nothing
+// to do answers again the first chunk not done, whose worker may have lost its processor: whichever
+// answer is first is written, the same lines either way.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -77,8 +87,9 @@ struct Summary {
 
 class Pipeline {
   public:
-    // Starts the writer and `threads` workers (at least one). Throws std::system_error when
-    // not even one worker can be started.
+    // Starts the writer and the first of `threads` workers (at least one); the others start
+    // as the first chunks are fed. Throws std::system_error when not even one worker can be
+    // started.
     Pipeline(char separator, unsigned threads, Sink& sink, Limits limits = {});
     ~Pipeline();
     Pipeline(const Pipeline&) = delete;
@@ -98,18 +109,54 @@ class Pipeline {
 
   private:
     struct Chunk {
-        std::string input;  // whole records, each with its separator
+        // The buffer the reader reads into: whole records, each with its separator, in the
+        // first `bytes`; the buffer is kept from chunk to chunk.
+        std::vector<char> input;
+        std::size_t bytes = 0;
         std::size_t records = 0;
         bool oversized = false;  // one record longer than recordBytes, not held
         std::string output;
         bool outOfMemory = false;
-        bool done = false;
+        // Set with the mutex held, and read without it by a worker still answering.
+        std::atomic<bool> done = false;
+        // The workers answering it, and whether a second one was sent.
+        unsigned answering = 0;
+        bool helped = false;
     };
 
-    void dispatch(std::unique_ptr<Chunk> chunk);
-    void work();
+    // The records at the start of the bytes held that make the next chunk.
+    struct Cut {
+        std::size_t bytes = 0;  // through the separator of its last record
+        std::size_t records = 0;
+        bool oversized = false;
+    };
+    Cut cut(std::string_view held, std::size_t searched) const;
+
+    // A worker waiting for a chunk, woken by the one that adds it.
+    struct Sleeper {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+
+    // An empty chunk with room for the bytes carried over from the one before.
+    std::unique_ptr<Chunk> spareChunk(std::size_t carried);
+    // Hands a chunk to the workers once there is room for it; false when the answers can no
+    // longer be written.
+    bool dispatch(std::unique_ptr<Chunk> chunk);
+    bool roomFor(std::size_t chunks, std::size_t bytes) const;
+    Sleeper* idleWorker();
+    void wakeOne(std::unique_lock<std::mutex>& lock);
+    // The chunk a waiting worker answers a second time, if any.
+    Chunk* stalledChunk() const;
+    void recycle(std::unique_ptr<Chunk> chunk);
+    // Starts the next worker; the reader starts one more for each chunk it hands on until all
+    // run, or until one cannot be started.
+    void startWorker();
+    void startMoreWorkers();
+    void work(Sleeper& self);
     void writeInOrder();
-    void answer(Chunk& chunk) const;
+    // Appends the lines of the chunk's records to `output`; false when memory ran out.
+    bool answer(const Chunk& chunk, std::string& output) const;
     void stop();
 
     const char separator_;
@@ -119,21 +166,36 @@ class Pipeline {
     const std::chrono::steady_clock::time_point start_;
 
     std::mutex mutex_;
-    std::condition_variable workReady_;
     std::condition_variable chunkDone_;
     std::condition_variable roomFreed_;
     // Every chunk read and not yet written, in input order, and those not yet taken by a
     // worker.
     std::deque<std::unique_ptr<Chunk>> inFlight_;
     std::deque<Chunk*> waiting_;
+    // Chunks written, kept for the reader to fill again, under a lock of their own.
+    std::mutex spareMutex_;
+    std::vector<std::unique_ptr<Chunk>> spare_;
+    // Chunks written while a second worker still answers them.
+    std::vector<std::unique_ptr<Chunk>> retired_;
+    // The writer's own: the chunks done at the front, written in one turn.
+    std::vector<std::unique_ptr<Chunk>> ready_;
+    // One for each worker, and those of the workers waiting for a chunk, the latest last.
+    std::vector<std::unique_ptr<Sleeper>> sleepers_;
+    std::vector<Sleeper*> idle_;
     std::size_t bytesInFlight_ = 0;
+    // The room the reader waits for, in chunks and bytes; no chunks while it does not wait.
+    std::size_t readerWaitsChunks_ = 0;
+    std::size_t readerWaitsBytes_ = 0;
     bool closed_ = false;    // no chunk will be added
     bool stopping_ = false;  // workers leave when nothing waits
     Summary summary_;
-    bool failed_ = false;
+    // Changed with the mutex held; read without it by the reader between chunks.
+    std::atomic<bool> failed_ = false;
 
+    // Touched by the thread that makes, feeds and finishes the pipeline only.
     std::thread writer_;
     std::vector<std::thread> workers_;
+    bool moreWorkers_ = true;
 };
 
 }  // namespace batch

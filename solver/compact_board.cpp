@@ -427,6 +427,7 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
         }
         kind.push_back(triple);
     };
+    frame.rowsAsGiven_.reserve(reading.rowsAsGiven.size());
     for (std::size_t t = 0; t < reading.rowsAsGiven.size(); ++t) {
         if (live.asGiven(t)) {
             keep(frame.rowsAsGiven_, reading.rowsAsGiven[t]);
@@ -438,6 +439,7 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
             keep(frame.rowsSorted_, layout.sortedRow(k));
         }
     }
+    frame.columns_.reserve(layout.endColumn - layout.firstColumn);
     for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
         if (live.column(j)) {
             keep(frame.columns_, layout.column(j));
@@ -469,7 +471,10 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     assert(kept == liveCount);
     packed.resize(1 + kept);
     packed.shrink_to_fit();
+    // Room was reserved for every triple of each kind, of which few may be live.
+    rowsAsGiven_.shrink_to_fit();
     rowsSorted_.shrink_to_fit();
+    columns_.shrink_to_fit();
     for (std::vector<Triple>* kind : {&rowsAsGiven_, &rowsSorted_, &columns_}) {
         for (Triple& triple : *kind) {
             triple = {index[triple[0]], index[triple[1]], index[triple[2]]};

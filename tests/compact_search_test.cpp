@@ -95,6 +95,22 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, CompactSearchExhaustive, testing::Range(0, 8));
 
+// Compares the compact search with the plain search on a board of two holes or more whose
+// plain search fits in 64 MiB; false when the board is not one to compare.
+bool comparedWithThePlainSearch(const Board& board) {
+    if (holeCount(puzzle::flatOf(board)) < 2) {
+        return false;
+    }
+    const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
+    if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
+        return false;
+    }
+    EXPECT_EQ(outcomeString(searchCompact(puzzle::flatOf(board), searchMemoryBound)),
+              outcomeString(plain))
+        << puzzle::boardString(board);
+    return true;
+}
+
 // Three long rows over shorter ones, in any order, with holes among tiles whose numbers
 // include 0 and the extremes: columns of three beyond the third, rows that regroup at the
 // first vertical move, and cells that no move changes.
@@ -116,17 +132,7 @@ TEST(CompactSearchTest, WideBoardsAsThePlainSearch) {
                               [](const Row& a, const Row& b) { return a.size() < b.size(); });
         longest[static_cast<std::size_t>(maker.below(static_cast<int>(longest.size())))] =
             I(maker.below(2) == 0 ? INT32_MIN : INT32_MAX);
-        if (holeCount(puzzle::flatOf(board)) < 2) {
-            continue;
-        }
-        const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
-        if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
-            continue;
-        }
-        ++compared;
-        ASSERT_EQ(outcomeString(searchCompact(puzzle::flatOf(board), searchMemoryBound)),
-                  outcomeString(plain))
-            << puzzle::boardString(board);
+        compared += comparedWithThePlainSearch(board) ? 1 : 0;
     }
     EXPECT_GT(compared, 1000U);
 }
@@ -154,17 +160,7 @@ TEST(CompactSearchTest, BoardsOfManyRowsFullOfHolesAsThePlainSearch) {
             std::sort(shape.rbegin(), shape.rend());
         }
         const Board board = maker.fill(shape, 50 + maker.below(51), 1 + maker.below(3));
-        if (holeCount(puzzle::flatOf(board)) < 2) {
-            continue;
-        }
-        const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
-        if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
-            continue;
-        }
-        ++compared;
-        ASSERT_EQ(outcomeString(searchCompact(puzzle::flatOf(board), searchMemoryBound)),
-                  outcomeString(plain))
-            << puzzle::boardString(board);
+        compared += comparedWithThePlainSearch(board) ? 1 : 0;
     }
     EXPECT_GT(compared, 1000U);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "puzzle/moves.hpp"
@@ -96,8 +97,8 @@ std::optional<std::uint8_t> followedMoves(const compact::Frame& frame, compact::
 // move gives back: the first board met that breaks this shows an infinite tree, and a queue
 // that runs empty without one has exhausted a finite tree (fold_solution.hpp, claim 3). The
 // boards are those of the root's frame, which holds their inert cells once
-// (compact_board.hpp); the memory bound counts the frame, the set, the moves each board of
-// the set leads on by, and the moved board.
+// (compact_board.hpp); the memory bound counts the frame, the root, the set, the moves each
+// board of the set leads on by, and the moved board.
 //
 // All four moves of a board are tried as soon as the board is made, before it goes into the
 // set, since any one of them can end the search: a move is tried without making its board,
@@ -112,43 +113,52 @@ SearchOutcome searchCompact(const puzzle::FlatBoard& board, std::size_t memoryBo
     if (verticalMovesShowACycle(board, layout)) {
         return SearchFailure::NoSolution;
     }
-    auto [frame, moved] = compact::Frame::of(board, layout);
+    const std::pair<compact::Frame, compact::LiveBoard> made = compact::Frame::of(board, layout);
+    const compact::Frame& frame = made.first;
+    const compact::LiveBoard& root = made.second;
     BoardSet met;
     // The moves that board n of the set leads on by, at index n.
     std::vector<std::uint8_t> follows;
+    compact::LiveBoard moved;
     const auto heldBytes = [&] {
-        return frame.bytes() + met.bytes() + heapBytes(follows.capacity()) + moved.bytes();
+        return frame.bytes() + root.bytes() + met.bytes() + heapBytes(follows.capacity()) +
+               moved.bytes();
     };
-    if (heldBytes() > memoryBound) {
-        return SearchFailure::OutOfMemory;
-    }
-    const std::optional<std::uint8_t> rootFollows = followedMoves(frame, moved.view());
-    if (!rootFollows) {
-        return SearchFailure::NoSolution;
-    }
-    if (*rootFollows == 0) {
-        return SearchFailure::QueueExhausted;
-    }
-    met.insert(moved.view());
-    follows.push_back(*rootFollows);
-    for (std::uint32_t next = 0; next < met.size(); ++next) {
-        if (heldBytes() > memoryBound) {
-            return SearchFailure::OutOfMemory;
-        }
+    // Makes the L and U that a board leads on by, tries the moves of each and puts it in the
+    // set; false when one of them shows an infinite tree. `current` gives the board, looked
+    // up afresh for every move: an insertion may move the boards of the set.
+    const auto follow = [&](const auto& current, std::uint8_t followed) {
         for (const puzzle::Direction direction : {puzzle::Direction::L, puzzle::Direction::U}) {
-            if ((follows[next] & (direction == puzzle::Direction::L ? 1U : 2U)) == 0) {
+            if ((followed & (direction == puzzle::Direction::L ? 1U : 2U)) == 0) {
                 continue;
             }
-            // Looked up afresh for every move: an insertion may move the boards of the set.
-            [[maybe_unused]] const bool made = frame.move(met.board(next), direction, moved);
-            assert(made);
+            [[maybe_unused]] const bool changed = frame.move(current(), direction, moved);
+            assert(changed);
             const std::optional<std::uint8_t> movedFollows = followedMoves(frame, moved.view());
             if (!movedFollows) {
-                return SearchFailure::NoSolution;
+                return false;
             }
             if (met.insert(moved.view()).isNew) {
                 follows.push_back(*movedFollows);
             }
+        }
+        return true;
+    };
+    if (heldBytes() > memoryBound) {
+        return SearchFailure::OutOfMemory;
+    }
+    const std::optional<std::uint8_t> rootFollows = followedMoves(frame, root.view());
+    // L and U never lead back to a board they left (fold_solution.hpp, claim 3), so no board
+    // leads to the root, and the set, which keeps boards met twice apart, does without it.
+    if (!rootFollows || !follow([&] { return root.view(); }, *rootFollows)) {
+        return SearchFailure::NoSolution;
+    }
+    for (std::uint32_t next = 0; next < met.size(); ++next) {
+        if (heldBytes() > memoryBound) {
+            return SearchFailure::OutOfMemory;
+        }
+        if (!follow([&] { return met.board(next); }, follows[next])) {
+            return SearchFailure::NoSolution;
         }
     }
     return SearchFailure::QueueExhausted;

@@ -170,9 +170,9 @@ TEST(CompactSearchTest, BoardsOfManyRowsFullOfHolesAsThePlainSearch) {
 TEST(CompactSearchTest, StopsAtItsMemoryBound) {
     // A finite tree: three holes that only move left.
     const Board board{{I(1), Loch, Loch}, {I(2), I(3), I(4)}, {I(5), I(6), Loch}};
-    // What the set, the moves each of its boards leads on by, the frame and the moved board
-    // hold when the last board is taken.
-    constexpr std::size_t neededBytes = 944;
+    // What the frame, the root, the set, the moves each of its boards leads on by and the
+    // moved board hold when the last board is taken.
+    constexpr std::size_t neededBytes = 880;
     EXPECT_EQ(searchCompact(puzzle::flatOf(board), searchMemoryBound),
               SearchOutcome{SearchFailure::QueueExhausted});
     EXPECT_EQ(searchCompact(puzzle::flatOf(board), neededBytes),

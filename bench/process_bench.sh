@@ -129,6 +129,8 @@ shapes=(
     "7,401 rows of two holes|1|[[I 1,Loch,Loch]$(repeat ',[I 1,Loch,Loch]' 7400)]"
     "a finite tree among 40,000 empty rows|1|[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]$(repeat ',[]' 40000)]"
     "13,001 rows of two tiles, no hole|1|[[I 1,I 2]$(repeat ',[I 1,I 2]' 13000)]"
+    "a row of three over three rows of 7,900 holes|1|[[I 1,I 2,Loch]$(repeat ",[Loch$(repeat ',Loch' 7899)]" 3)]"
+    "a row of three over 7,900 columns of three, a hole in each|1|[[I 1,I 2,Loch],[I 1,I 3$(repeat ',I 1,I 3' 3949)],[I 2,Loch$(repeat ',I 2,Loch' 3949)],[Loch,I 4$(repeat ',Loch,I 4' 3949)]]"
     "several holes and a row of 405 tiles|1|[[I 1,I 2,Loch,I 3,I 4$(repeat ',I 0' 400)],$inert]"
     "several holes and a row of 3,205 tiles|1|[[I 1,I 2,Loch,I 3,I 4$(repeat ',I 0' 3200)],$inert]"
     "several holes and a row of 12,805 tiles|1|[[I 1,I 2,Loch,I 3,I 4$(repeat ',I 0' 12800)],$inert]"

@@ -31,15 +31,18 @@ FlatBoard flatOf(const Board& board) {
 }
 
 std::size_t holeCount(const FlatBoard& board, std::size_t upTo) {
+    // Counted a block of tiles at a time, reading only the hole's flag: a loop without a
+    // branch per tile, and a look at the bound per block.
+    constexpr std::size_t block = 64;
     std::size_t holes = 0;
-    for (const Tile tile : board.tiles) {
-        if (holes == upTo) {
-            break;
-        }
-        // Only the hole's flag is read, which a loop over long rows does quickly.
-        holes += tile.isLoch() ? 1 : 0;
+    for (auto from = board.tiles.begin(); from != board.tiles.end() && holes < upTo;) {
+        const auto to = from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                   block, static_cast<std::size_t>(board.tiles.end() - from)));
+        holes += static_cast<std::size_t>(
+            std::count_if(from, to, [](Tile tile) { return tile.isLoch(); }));
+        from = to;
     }
-    return holes;
+    return std::min(holes, upTo);
 }
 
 }  // namespace puzzle

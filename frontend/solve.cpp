@@ -13,6 +13,7 @@
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
 #include "frontend/result_output.hpp"
+#include "puzzle/flat_board.hpp"
 #include "puzzle/moves.hpp"
 #include "solver/fold_solution.hpp"
 
@@ -53,18 +54,6 @@ puzzle::Board internalOf(const Board& board) {
         }
     }
     return internal;
-}
-
-puzzle::FlatBoard flatInternalOf(const Board& board) {
-    puzzle::FlatBoard flat;
-    flat.rowLengths.reserve(board.size());
-    for (const Row& row : board) {
-        for (const Tile tile : row) {
-            flat.tiles.push_back(internalOf(tile));
-        }
-        flat.rowLengths.push_back(row.size());
-    }
-    return flat;
 }
 
 // Works for both a `puzzle::Board` and the rows of a `puzzle::FlatBoard`.
@@ -140,7 +129,7 @@ Result<Board> readBoard(std::string_view text) noexcept {
 }
 
 Result<Path> solveBoard(const Board& board) noexcept {
-    return guarded([&] { return answer(flatInternalOf(board)); });
+    return guarded([&] { return answer(puzzle::flatOf(internalOf(board))); });
 }
 
 Result<Path> solveText(std::string_view text) noexcept {

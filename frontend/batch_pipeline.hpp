@@ -63,7 +63,10 @@ struct Limits {
     std::size_t chunkBytes = std::size_t{64} << 10;
     std::size_t chunkRecords = 2048;
     std::size_t recordBytes = std::size_t{16} << 20;
-    std::size_t chunksPerThread = 4;
+    // A chunk takes a thread about a millisecond to answer. Answers are written in order, so a
+    // worker that loses its processor for a while holds up every chunk read after its own: with
+    // eight chunks per thread the others go on for several milliseconds before they wait.
+    std::size_t chunksPerThread = 8;
     std::size_t bytesInFlight = std::size_t{32} << 20;
     // The time between two progress calls.
     double progressSeconds = 0.25;

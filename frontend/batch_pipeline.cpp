@@ -107,10 +107,13 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
         for (unsigned i = 0; i < wanted; ++i) {
             sleepers_.push_back(std::make_unique<Sleeper>());
         }
-        writer_ = std::thread([this] { writeInOrder(); });
-        // One worker now; the others start as the first chunks are read, each on a processor
-        // of its own and with a chunk to answer at once.
+        // One worker now. The writer starts the others as the first chunks are read, each on a
+        // processor of its own and with a chunk to answer at once: starting a thread takes
+        // about as long as reading a chunk, and the reader is what every worker waits for
+        // while they start.
+        startingWorkers_ = wanted > 1;
         startWorker();
+        writer_ = std::thread([this] { writeInOrder(); });
     } catch (...) {
         stop();
         throw;
@@ -122,18 +125,16 @@ void Pipeline::startWorker() {
     workers_.emplace_back([this, &self = *sleepers_[workers_.size()]] { work(self); });
 }
 
-void Pipeline::startMoreWorkers() {
-    if (workers_.size() == sleepers_.size() || !moreWorkers_) {
-        return;
-    }
+bool Pipeline::startAnotherWorker() {
     try {
         startWorker();
     } catch (const std::system_error&) {
         // Fewer threads answer the same lines, only more slowly.
-        moreWorkers_ = false;
+        return false;
     } catch (const std::bad_alloc&) {
-        moreWorkers_ = false;
+        return false;
     }
+    return workers_.size() < sleepers_.size();
 }
 
 Pipeline::~Pipeline() {
@@ -238,6 +239,7 @@ bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
     // The room of its buffer is what the chunk holds until it is written.
     const std::size_t bytes = chunk->input.size();
     Sleeper* woken = nullptr;
+    bool starting = false;
     {
         std::unique_lock lock(mutex_);
         if (!failed_ && !roomFor(1, bytes)) {
@@ -257,10 +259,15 @@ bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
         waiting_.push_back(chunk.get());
         inFlight_.push_back(std::move(chunk));
         bytesInFlight_ += bytes;
+        ++chunksRead_;
         woken = idleWorker();
+        starting = startingWorkers_;
     }
     if (woken != nullptr) {
         woken->wake.notify_one();
+    }
+    if (starting) {
+        chunkDone_.notify_one();
     }
     return true;
 }
@@ -331,11 +338,7 @@ int Pipeline::feed(Source& source) {
         chunk.swap(next);
         held = carried;
         searched = 0;
-        if (!dispatch(std::move(next))) {
-            return false;
-        }
-        startMoreWorkers();
-        return true;
+        return dispatch(std::move(next));
     };
     for (;;) {
         if (failed()) {
@@ -533,13 +536,24 @@ void Pipeline::writeInOrder() {
     Clock::time_point lastProgress = start_;
     std::uint64_t written = 0;
     std::unique_lock lock(mutex_);
+    // The workers still to start, one for each chunk read beyond those that have a worker.
+    const auto workerWanted = [&] {
+        return startingWorkers_ && !failed_ && chunksRead_ > workers_.size();
+    };
     for (;;) {
         chunkDone_.wait(lock, [&] {
             return (closed_ && inFlight_.empty()) ||
-                   (!inFlight_.empty() && inFlight_.front()->done);
+                   (!inFlight_.empty() && inFlight_.front()->done) || workerWanted();
         });
-        if (inFlight_.empty()) {
+        if (closed_ && inFlight_.empty()) {
             break;
+        }
+        if (workerWanted()) {
+            lock.unlock();
+            const bool more = startAnotherWorker();
+            lock.lock();
+            startingWorkers_ = more;
+            continue;
         }
         while (!inFlight_.empty() && inFlight_.front()->done) {
             ready_.push_back(std::move(inFlight_.front()));

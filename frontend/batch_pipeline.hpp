@@ -14,10 +14,11 @@
 // the start of a record at its end is carried over into the next chunk. Written chunks keep
 // their buffers and are filled again: past its first chunks, a run allocates nothing for
 // reading, handing on or writing. Each worker that waits is woken on its own, the writer only when
-// the first chunk in flight is done, and the reader, once it waited for room, only when a quarter
-// of the chunks are written. While the reader waits, or after the last read, a worker with nothing
-// to do answers again the first chunk not done, whose worker may have lost its processor: whichever
-// answer is first is written, the same lines either way.
+// the first chunk in flight is done (and, while it starts the workers, when a chunk is read), and
+// the reader, once it waited for room, only when a quarter of the chunks are written. While the
+// reader waits, or after the last read, a worker with nothing to do answers again the first chunk
+// not done, whose worker may have lost its processor: whichever answer is first is written, the
+// same lines either way.
 
 #include <atomic>
 #include <chrono>
@@ -90,9 +91,9 @@ struct Summary {
 
 class Pipeline {
   public:
-    // Starts the writer and the first of `threads` workers (at least one); the others start
-    // as the first chunks are fed. Throws std::system_error when not even one worker can be
-    // started.
+    // Starts the first of `threads` workers (at least one) and the writer, which starts the
+    // others as the first chunks are fed. Throws std::system_error when not even one worker
+    // or the writer cannot be started.
     Pipeline(char separator, unsigned threads, Sink& sink, Limits limits = {});
     ~Pipeline();
     Pipeline(const Pipeline&) = delete;
@@ -152,10 +153,10 @@ class Pipeline {
     // The chunk a waiting worker answers a second time, if any.
     Chunk* stalledChunk() const;
     void recycle(std::unique_ptr<Chunk> chunk);
-    // Starts the next worker; the reader starts one more for each chunk it hands on until all
-    // run, or until one cannot be started.
+    // Starts the next worker. The writer starts one more for each chunk handed on until all
+    // run, or until one cannot be started: false then.
     void startWorker();
-    void startMoreWorkers();
+    bool startAnotherWorker();
     void work(Sleeper& self);
     void writeInOrder();
     // Appends the lines of the chunk's records to `output`; false when memory ran out.
@@ -186,6 +187,9 @@ class Pipeline {
     std::vector<std::unique_ptr<Sleeper>> sleepers_;
     std::vector<Sleeper*> idle_;
     std::size_t bytesInFlight_ = 0;
+    // The chunks handed on so far, and whether the writer still starts workers.
+    std::size_t chunksRead_ = 0;
+    bool startingWorkers_ = false;
     // The room the reader waits for, in chunks and bytes; no chunks while it does not wait.
     std::size_t readerWaitsChunks_ = 0;
     std::size_t readerWaitsBytes_ = 0;
@@ -195,10 +199,10 @@ class Pipeline {
     // Changed with the mutex held; read without it by the reader between chunks.
     std::atomic<bool> failed_ = false;
 
-    // Touched by the thread that makes, feeds and finishes the pipeline only.
+    // Touched by the thread that makes, feeds and finishes the pipeline, and the workers by
+    // the writer until it is joined.
     std::thread writer_;
     std::vector<std::thread> workers_;
-    bool moreWorkers_ = true;
 };
 
 }  // namespace batch

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -701,6 +702,59 @@ TEST(BatchPipelineTest, CutsRecordsAtEveryBoundLikeThePlainReading) {
                   static_cast<std::uint64_t>(std::count(sink.text.begin(), sink.text.end(), '\n')));
         EXPECT_EQ(summary.writeError, 0);
     }
+}
+
+// The threads of this process now.
+std::size_t threadsRunning() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// A sink that notes the most threads the process had while the answers were written.
+class ThreadCountingSink final : public batch::Sink {
+  public:
+    int write(std::string_view bytes) override {
+        text += bytes;
+        most = std::max(most, threadsRunning());
+        return 0;
+    }
+    void progress(std::uint64_t, double) override {}
+    std::string text;
+    std::size_t most = 0;
+};
+
+TEST(BatchPipelineTest, StartsAWorkerForEachChunkUpToTheThreadsAsked) {
+    // Chunks of one record each: once the writer writes the fifth, every worker runs.
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += mixedTexts[static_cast<std::size_t>(i) % mixedTexts.size()] + "\n";
+    }
+    batch::Limits limits;
+    limits.chunkRecords = 1;
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE(threads);
+        const std::size_t before = threadsRunning();
+        ThreadCountingSink sink;
+        batch::Pipeline pipeline('\n', threads, sink, limits);
+        PiecesSource source(text, {7, 300});
+        EXPECT_EQ(pipeline.feed(source), 0);
+        EXPECT_EQ(pipeline.finish().records, 40U);
+        EXPECT_EQ(sink.text, plainLines(text, '\n', limits.recordBytes));
+        // The writer and the workers beside the threads there were.
+        EXPECT_GE(sink.most, before + 1 + threads);
+    }
+    // One record starts one worker, whatever the threads asked.
+    const std::size_t before = threadsRunning();
+    ThreadCountingSink sink;
+    batch::Pipeline pipeline('\n', 8, sink, limits);
+    PiecesSource source(mixedTexts[0], {100});
+    EXPECT_EQ(pipeline.feed(source), 0);
+    EXPECT_EQ(pipeline.finish().records, 1U);
+    EXPECT_LE(sink.most, before + 2);
 }
 
 TEST(SolveTextsTest, EachOutcomeIsSolveTextsInItsPlace) {

@@ -150,8 +150,13 @@ void Pipeline::stop() {
     {
         std::unique_lock lock(mutex_);
         closed_ = true;
-        // A worker that waits may answer the last chunks that hold up the others.
-        wakeOne(lock);
+        // The workers that wait answer again the last chunks that hold up the others, or
+        // leave.
+        while (Sleeper* const sleeper = idleWorker()) {
+            lock.unlock();
+            sleeper->wake.notify_one();
+            lock.lock();
+        }
     }
     chunkDone_.notify_all();
     if (writer_.joinable()) {
@@ -496,6 +501,12 @@ void Pipeline::work(Sleeper& self) {
                 chunk = stalledChunk();
                 if (chunk != nullptr) {
                     chunk->helped = true;
+                    break;
+                }
+                // Once nothing more is read, a worker with nothing to answer leaves at once,
+                // while the others answer the last chunks, rather than being woken to leave
+                // after them.
+                if (closed_) {
                     break;
                 }
                 // The writer waits for the first chunk only; it writes the ones done after it

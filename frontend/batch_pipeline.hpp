@@ -18,7 +18,7 @@
 // the reader, once it waited for room, only when a quarter of the chunks are written. While the
 // reader waits, or after the last read, a worker with nothing to do answers again the first chunk
 // not done, whose worker may have lost its processor: whichever answer is first is written, the
-// same lines either way.
+// same lines either way. After the last read, a worker with neither leaves.
 
 #include <atomic>
 #include <chrono>

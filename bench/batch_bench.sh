@@ -64,7 +64,9 @@ awk -v n="$sample" -v total="$boards" -v one="$per_process" -v all="$per_process
 # The machine may be shared: the runs of every number of threads take turns, round after
 # round, so that each count meets the same load, and the medians are compared. The processor
 # time per board shows how much the threads cost each other; the wall time also shows how
-# many cores the machine had free.
+# many cores the machine had free. Each run is timed by hyperfine from the start of the
+# process to its end, without a shell: a shell and GNU time around it would add 4 to 6 ms to
+# every run, a few per cent of a run on all cores.
 for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
 rounds=${ROUNDS:-7}
 counts=()
@@ -74,12 +76,11 @@ done
 : >"$work/rounds"
 for ((round = 0; round < rounds; round++)); do
     for threads in "${counts[@]}"; do
-        before=$EPOCHREALTIME
-        "$gnu_time" -f '%U %S' -o "$work/cpu" "$build/solve-batch" -q -j "$threads" "$work/four" \
-            >/dev/null
-        after=$EPOCHREALTIME
-        read -r user system <"$work/cpu"
-        echo "$threads $before $after $user $system" >>"$work/rounds"
+        hyperfine -N --runs 1 --export-json "$work/run.json" \
+            "$build/solve-batch -q -j $threads $work/four" >/dev/null 2>&1
+        awk -v t="$threads" '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
+            END { print t, value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
+            "$work/run.json" >>"$work/rounds"
     done
 done
 # The median of a column of numbers.
@@ -88,8 +89,8 @@ median() {
 }
 one_thread=
 for threads in "${counts[@]}"; do
-    seconds=$(awk -v t="$threads" '$1 == t { print $3 - $2 }' "$work/rounds" | median)
-    cpu=$(awk -v t="$threads" '$1 == t { print $4 + $5 }' "$work/rounds" | median)
+    seconds=$(awk -v t="$threads" '$1 == t { print $2 }' "$work/rounds" | median)
+    cpu=$(awk -v t="$threads" '$1 == t { print $3 + $4 }' "$work/rounds" | median)
     rate=$(awk -v s="$seconds" -v n="$((4 * boards))" 'BEGIN { printf "%.0f", n / s }')
     one_thread=${one_thread:-$rate}
     awk -v t="$threads" -v r="$rate" -v one="$one_thread" -v cpu="$cpu" -v s="$seconds" \

@@ -152,10 +152,8 @@ void Pipeline::stop() {
         closed_ = true;
         // The workers that wait answer again the last chunks that hold up the others, or
         // leave.
-        while (Sleeper* const sleeper = idleWorker()) {
-            lock.unlock();
-            sleeper->wake.notify_one();
-            lock.lock();
+        while (!idle_.empty()) {
+            wakeOne(lock);
         }
     }
     chunkDone_.notify_all();

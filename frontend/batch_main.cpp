@@ -7,6 +7,10 @@
 #include <sched.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +35,25 @@
 namespace {
 
 constexpr int usageStatus = 2;
+
+// Sets up glibc's allocator for a run of the pipeline, whose buffers are allocated during its
+// first chunks and then used again until the end. By default glibc grows each heap by little
+// more than the block asked for and gives memory back to the system as blocks are freed. Each
+// of those calls changes the process's memory map, which stalls every other thread that takes
+// a page fault meanwhile: while the first chunks are read, the workers and the thread that
+// starts them wait for one another, and at the end the freeing of the chunks spends
+// milliseconds returning pages the process is about to give up anyway. So heaps grow by 16 MiB
+// at a time and keep what is freed, and blocks up to 4 MiB (every chunk's buffers) come from
+// them. The memory in use is the same; only what a heap holds in reserve grows, and that is
+// not touched.
+void tuneAllocator() {
+#if defined(__GLIBC__) && defined(M_TOP_PAD)
+    constexpr int mib = 1 << 20;
+    ::mallopt(M_TOP_PAD, 16 * mib);
+    ::mallopt(M_TRIM_THRESHOLD, 64 * mib);
+    ::mallopt(M_MMAP_THRESHOLD, 4 * mib);
+#endif
+}
 
 // Writes all of the text to a file descriptor: 0, or the error number of the write that failed.
 int writeAll(int fd, std::string_view text) {
@@ -241,6 +264,7 @@ void reportPlainly(std::string_view program, std::string_view text) noexcept {
 }
 
 int main(int argc, char** argv) {
+    tuneAllocator();
     const std::string_view program = frontend::programName(argc > 0 ? argv[0] : nullptr);
     try {
         return run(program, argc, argv);

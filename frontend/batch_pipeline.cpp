@@ -151,7 +151,7 @@ void Pipeline::stop() {
         std::unique_lock lock(mutex_);
         closed_ = true;
         // The workers that wait answer again the last chunks that hold up the others, or
-        // leave.
+        // leave. None waits again: once closed, a worker with nothing to answer leaves.
         while (!idle_.empty()) {
             wakeOne(lock);
         }
@@ -159,18 +159,6 @@ void Pipeline::stop() {
     chunkDone_.notify_all();
     if (writer_.joinable()) {
         writer_.join();
-    }
-    std::vector<Sleeper*> idle;
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        for (Sleeper* sleeper : idle_) {
-            sleeper->woken = true;
-        }
-        idle.swap(idle_);
-    }
-    for (Sleeper* sleeper : idle) {
-        sleeper->wake.notify_one();
     }
     for (std::thread& worker : workers_) {
         if (worker.joinable()) {
@@ -489,9 +477,6 @@ void Pipeline::work(Sleeper& self) {
                 if (!waiting_.empty()) {
                     chunk = waiting_.front();
                     waiting_.pop_front();
-                    break;
-                }
-                if (stopping_) {
                     break;
                 }
                 // A chunk that holds up the others is answered a second time, by a worker that

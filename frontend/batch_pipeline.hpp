@@ -193,8 +193,7 @@ class Pipeline {
     // The room the reader waits for, in chunks and bytes; no chunks while it does not wait.
     std::size_t readerWaitsChunks_ = 0;
     std::size_t readerWaitsBytes_ = 0;
-    bool closed_ = false;    // no chunk will be added
-    bool stopping_ = false;  // workers leave when nothing waits
+    bool closed_ = false;  // no chunk will be added
     Summary summary_;
     // Changed with the mutex held; read without it by the reader between chunks.
     std::atomic<bool> failed_ = false;

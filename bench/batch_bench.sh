@@ -68,6 +68,14 @@ awk -v n="$sample" -v total="$boards" -v one="$per_process" -v all="$per_process
 # process to its end, without a shell: a shell and GNU time around it would add 4 to 6 ms to
 # every run, a few per cent of a run on all cores.
 for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
+# A reference for all cores: as many one-thread runs at once as there are cores, each on an
+# equal share of the same lines, timed to the end of the last (through xargs, which adds about
+# a millisecond). They share nothing, so what they lose against that many times one thread is
+# what busy cores cost each other on this machine (shared caches, a shared host) and the wait
+# for the slowest share. Their processor time per board against one thread's shows the first
+# alone, and the most that many threads could reach at that cost.
+split -n "l/$cores" -d -a 3 "$work/four" "$work/share."
+printf '%s\n' "$work"/share.* >"$work/shares"
 rounds=${ROUNDS:-7}
 counts=()
 for threads in 1 2 4 8 $cores; do
@@ -82,6 +90,11 @@ for ((round = 0; round < rounds; round++)); do
             END { print t, value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
             "$work/run.json" >>"$work/rounds"
     done
+    hyperfine -N --runs 1 --export-json "$work/run.json" \
+        "xargs -a $work/shares -n 1 -P $cores $build/solve-batch -q -j 1" >/dev/null 2>&1
+    awk '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
+        END { print "apart", value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
+        "$work/run.json" >>"$work/rounds"
 done
 # The median of a column of numbers.
 median() {
@@ -93,12 +106,22 @@ for threads in "${counts[@]}"; do
     cpu=$(awk -v t="$threads" '$1 == t { print $3 + $4 }' "$work/rounds" | median)
     rate=$(awk -v s="$seconds" -v n="$((4 * boards))" 'BEGIN { printf "%.0f", n / s }')
     one_thread=${one_thread:-$rate}
+    one_cpu=${one_cpu:-$cpu}
     awk -v t="$threads" -v r="$rate" -v one="$one_thread" -v cpu="$cpu" -v s="$seconds" \
         -v n="$((4 * boards))" 'BEGIN {
         printf "-j %2d: %9.0f boards/s (%.3f s)  %5.2fx one thread (0.7 N = %4.1f)  %.2f us of processor time per board\n",
             t, r, s, r / one, 0.7 * t, cpu / n * 1e6
     }'
 done
+seconds=$(awk '$1 == "apart" { print $2 }' "$work/rounds" | median)
+cpu=$(awk '$1 == "apart" { print $3 + $4 }' "$work/rounds" | median)
+awk -v c="$cores" -v one="$one_thread" -v one_cpu="$one_cpu" -v cpu="$cpu" -v s="$seconds" \
+    -v n="$((4 * boards))" 'BEGIN {
+    printf "%d one-thread runs at once, each on 1/%d of the file: %.0f boards/s (%.3f s)  %5.2fx one thread  %.2f us of processor time per board\n",
+        c, c, n / s, s, n / s / one, cpu / n * 1e6
+    printf "  at that processor time per board, %d threads that never wait reach at most %.2fx one thread\n",
+        c, c * one_cpu / cpu
+}'
 
 # Peak memory and rate on the state space and on a file of about 1 GiB.
 peak() {

@@ -81,20 +81,19 @@ counts=()
 for threads in 1 2 4 8 $cores; do
     ((threads <= cores)) && [[ " ${counts[*]} " != *" $threads "* ]] && counts+=("$threads")
 done
+# One run of a command, noted in the rounds under a label: wall time, user and system time.
+run_once() {
+    hyperfine -N --runs 1 --export-json "$work/run.json" "$2" >/dev/null 2>&1
+    awk -v t="$1" '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
+        END { print t, value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
+        "$work/run.json" >>"$work/rounds"
+}
 : >"$work/rounds"
 for ((round = 0; round < rounds; round++)); do
     for threads in "${counts[@]}"; do
-        hyperfine -N --runs 1 --export-json "$work/run.json" \
-            "$build/solve-batch -q -j $threads $work/four" >/dev/null 2>&1
-        awk -v t="$threads" '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
-            END { print t, value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
-            "$work/run.json" >>"$work/rounds"
+        run_once "$threads" "$build/solve-batch -q -j $threads $work/four"
     done
-    hyperfine -N --runs 1 --export-json "$work/run.json" \
-        "xargs -a $work/shares -n 1 -P $cores $build/solve-batch -q -j 1" >/dev/null 2>&1
-    awk '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
-        END { print "apart", value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
-        "$work/run.json" >>"$work/rounds"
+    run_once apart "xargs -a $work/shares -n 1 -P $cores $build/solve-batch -q -j 1"
 done
 # The median of a column of numbers.
 median() {

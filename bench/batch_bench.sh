@@ -28,16 +28,20 @@ cores=$(nproc)
 boards=$(wc -l <"$work/all")
 echo "$boards boards in $(wc -c <"$work/all") bytes, $cores cores"
 
-# The median wall time in seconds of a command line run through the shell, from hyperfine,
-# and the mean processor time (user and system) of a run.
+# The median wall time in seconds of the runs hyperfine timed last, and the mean processor
+# time (user and system) of a run.
+last_times() {
+    awk '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
+        END { print value["\"median\":"], value["\"user\":"] + value["\"system\":"] }' \
+        "$work/times.json"
+}
+# Those of a command line run through the shell.
 timed() {
     local runs=$1
     shift
     hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/times.json" "$1" \
         >/dev/null 2>&1
-    awk '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
-        END { print value["\"median\":"], value["\"user\":"] + value["\"system\":"] }' \
-        "$work/times.json"
+    last_times
 }
 median_seconds() {
     timed "$@" | cut -d ' ' -f 1
@@ -81,12 +85,10 @@ counts=()
 for threads in 1 2 4 8 $cores; do
     ((threads <= cores)) && [[ " ${counts[*]} " != *" $threads "* ]] && counts+=("$threads")
 done
-# One run of a command, noted in the rounds under a label: wall time, user and system time.
+# One run of a command, noted in the rounds under a label: its wall and processor time.
 run_once() {
-    hyperfine -N --runs 1 --export-json "$work/run.json" "$2" >/dev/null 2>&1
-    awk -v t="$1" '/"median"|"user"|"system"/ { gsub(/[",]/, "", $2); value[$1] = $2 }
-        END { print t, value["\"median\":"], value["\"user\":"], value["\"system\":"] }' \
-        "$work/run.json" >>"$work/rounds"
+    hyperfine -N --runs 1 --export-json "$work/times.json" "$2" >/dev/null 2>&1
+    echo "$1 $(last_times)" >>"$work/rounds"
 }
 : >"$work/rounds"
 for ((round = 0; round < rounds; round++)); do
@@ -102,7 +104,7 @@ median() {
 one_thread=
 for threads in "${counts[@]}"; do
     seconds=$(awk -v t="$threads" '$1 == t { print $2 }' "$work/rounds" | median)
-    cpu=$(awk -v t="$threads" '$1 == t { print $3 + $4 }' "$work/rounds" | median)
+    cpu=$(awk -v t="$threads" '$1 == t { print $3 }' "$work/rounds" | median)
     rate=$(awk -v s="$seconds" -v n="$((4 * boards))" 'BEGIN { printf "%.0f", n / s }')
     one_thread=${one_thread:-$rate}
     one_cpu=${one_cpu:-$cpu}
@@ -113,7 +115,7 @@ for threads in "${counts[@]}"; do
     }'
 done
 seconds=$(awk '$1 == "apart" { print $2 }' "$work/rounds" | median)
-cpu=$(awk '$1 == "apart" { print $3 + $4 }' "$work/rounds" | median)
+cpu=$(awk '$1 == "apart" { print $3 }' "$work/rounds" | median)
 awk -v c="$cores" -v one="$one_thread" -v one_cpu="$one_cpu" -v cpu="$cpu" -v s="$seconds" \
     -v n="$((4 * boards))" 'BEGIN {
     printf "%d one-thread runs at once, each on 1/%d of the file: %.0f boards/s (%.3f s)  %5.2fx one thread  %.2f us of processor time per board\n",

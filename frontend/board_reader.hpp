@@ -8,14 +8,11 @@
 
 namespace frontend {
 
-// The one text with which every unreadable board text is refused.
-inline constexpr std::string_view unreadableBoardText = "Prelude.read: no parse";
-
 // Reads a board from its text, one character per byte: a bracketed, comma-separated list
 // of rows, each a bracketed, comma-separated list of tiles, each `Loch` or `I` and an
 // integer, with white space between tokens and balanced parentheses around the board, a
 // row, a tile or a number. Nothing when the text is anything else: the failure whose text
-// is `unreadableBoardText`. The board comes laid out flat: two arrays that grow with the
+// is `texts::unreadableBoard`. The board comes laid out flat: two arrays that grow with the
 // text, and no allocation per row.
 std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
 

@@ -8,10 +8,6 @@
 
 namespace frontend {
 
-// The failure of a command line that does not hold exactly one argument.
-inline constexpr std::string_view wrongArgumentCountText =
-    "user error (Pattern match failure in do expression at Morvelt:70:4-8)";
-
 // The program's name in failure lines: the part of the path it was started by after the
 // last slash; empty when there is no path.
 std::string_view programName(const char* path);

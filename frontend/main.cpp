@@ -1,7 +1,10 @@
 // The entry of `solve`: reads the board given as the one argument, searches the shortest
 // sequence of hole moves to the goal and prints it as one line. Every failure is reported
-// here, and only here, as one line on standard error with exit status 1. The answer comes
-// from the library's public calls alone.
+// here, and only here, as one line on standard error with exit status 1.
+//
+// The run is the program's definition step by step: `readBoard` on the argument,
+// `unfoldSpiel` on the board, `foldSolution` on the queue of that root alone, then the result
+// line.
 
 #include <unistd.h>
 
@@ -10,12 +13,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
-#include <solve/solve.hpp>
-
+#include "frontend/board_reader.hpp"
 #include "frontend/command_line.hpp"
+#include "frontend/failure_texts.hpp"
+#include "frontend/result_output.hpp"
+#include "solver/definition/game_tree.hpp"
+#include "solver/definition/search_queue.hpp"
+#include "solver/fold_solution.hpp"
 
 namespace {
 
@@ -27,22 +37,36 @@ int report(std::string_view program, std::string_view text) {
     return EXIT_FAILURE;
 }
 
+std::string_view textOf(solver::SearchFailure failure) {
+    switch (failure) {
+        case solver::SearchFailure::QueueExhausted:
+            return texts::queueExhausted;
+        case solver::SearchFailure::NoSolution:
+            return texts::noSolution;
+        case solver::SearchFailure::OutOfMemory:
+            break;
+    }
+    return texts::outOfMemory;
+}
+
 int run(std::string_view program, int argc, char** argv) {
     if (argc != 2) {
-        return report(program, frontend::wrongArgumentCountText);
+        return report(program, texts::wrongArgumentCount);
     }
-    const solve::Result<solve::Path> answer = solve::solveText(argv[1]);
-    if (!answer) {
-        return report(program, solve::failureText(answer.failure()));
+    std::optional<puzzle::Board> board = frontend::readBoard(argv[1]);
+    if (!board) {
+        return report(program, texts::unreadableBoard);
     }
-    const solve::Result<std::string> line = solve::pathLine(answer.value());
-    if (!line) {
-        return report(program, solve::failureText(line.failure()));
+    const solver::SearchOutcome outcome =
+        solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));
+    if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
+        return report(program, textOf(*failure));
     }
+    const std::string line = frontend::resultLine(std::get<solver::MovePath>(outcome));
     // A result line that cannot be written in full is a failure, not a success.
-    if (!frontend::writeAll(STDOUT_FILENO, line.value()) || ::close(STDOUT_FILENO) != 0) {
+    if (!frontend::writeAll(STDOUT_FILENO, line) || ::close(STDOUT_FILENO) != 0) {
         const std::string reason = std::strerror(errno);
-        return report(program, "write error: " + reason);
+        return report(program, std::string(texts::writeError) + reason);
     }
     return EXIT_SUCCESS;
 }
@@ -54,6 +78,6 @@ int main(int argc, char** argv) {
     try {
         return run(program, argc, argv);
     } catch (const std::bad_alloc&) {
-        return report(program, solve::failureText(solve::Failure::OutOfMemory));
+        return report(program, texts::outOfMemory);
     }
 }

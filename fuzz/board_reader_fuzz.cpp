@@ -14,7 +14,7 @@
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
-#include "tests/plain_board_reader.hpp"
+#include "tests/support/plain_board_reader.hpp"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,21 +21,6 @@ enum class SearchFailure : std::uint8_t {
     // The boards held by the search passed the memory bound, or an allocation failed.
     OutOfMemory,
 };
-
-// The fixed text with which each failure is reported. The first one is the established
-// message of the exhausted queue, line feed included, that callers match on.
-constexpr std::string_view failureText(SearchFailure failure) {
-    switch (failure) {
-        case SearchFailure::QueueExhausted:
-            return "Morvelt:58:30-60: Irrefutable pattern failed for pattern "
-                   "(Data.Maybe.Just (t, steps), q)\n";
-        case SearchFailure::NoSolution:
-            return "no solution: the goal board cannot be reached from this board";
-        case SearchFailure::OutOfMemory:
-            return "out of memory";
-    }
-    return "";
-}
 
 // The end of a search: the path to the goal, or the failure that ends it; never both.
 using SearchOutcome = std::variant<MovePath, SearchFailure>;

@@ -26,8 +26,8 @@
 #include <variant>
 #include <vector>
 
-#include "frontend/batch_options.hpp"
-#include "frontend/batch_pipeline.hpp"
+#include "batch/options.hpp"
+#include "batch/pipeline.hpp"
 #include "solve/solve.hpp"
 #include "tests/program_run.hpp"
 
@@ -770,7 +770,7 @@ TEST(SolveTextsTest, EachOutcomeIsSolveTextsInItsPlace) {
     }
     for (const unsigned threads : {1U, 3U, 16U, 0U}) {
         const auto outcomes = solve::solveTexts(views, threads);
-        ASSERT_TRUE(outcomes.ok()) << threads;
+        ASSERT_TRUE(outcomes.has_value()) << threads;
         EXPECT_TRUE(outcomes.value() == expected) << threads;
     }
     // From several threads at once, each call with threads of its own.
@@ -779,7 +779,7 @@ TEST(SolveTextsTest, EachOutcomeIsSolveTextsInItsPlace) {
     for (std::size_t i = 0; i < same.size(); ++i) {
         callers.emplace_back([&, i] {
             const auto outcomes = solve::solveTexts(views, 3);
-            same[i] = outcomes.ok() && outcomes.value() == expected ? 1 : 0;
+            same[i] = outcomes.has_value() && outcomes.value() == expected ? 1 : 0;
         });
     }
     for (std::thread& caller : callers) {
@@ -787,7 +787,7 @@ TEST(SolveTextsTest, EachOutcomeIsSolveTextsInItsPlace) {
     }
     EXPECT_EQ(same, std::vector<int>(4, 1));
     const auto none = solve::solveTexts({}, 4);
-    ASSERT_TRUE(none.ok());
+    ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none.value().empty());
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "frontend/board_writer.hpp"
-#include "tests/plain_board_reader.hpp"
+#include "tests/support/plain_board_reader.hpp"
 #include "tests/support.hpp"
 
 namespace frontend {

@@ -41,11 +41,11 @@ const std::vector<std::string> boardTexts{
 // What `solve` prints for an outcome: the line on standard output, or the failure line.
 std::string printed(const solve::Result<solve::Path>& answer) {
     if (!answer) {
-        return "solve: " + std::string(solve::failureText(answer.failure())) + "\n";
+        return "solve: " + std::string(solve::failureText(answer.error())) + "\n";
     }
     const solve::Result<std::string> line = solve::pathLine(answer.value());
-    EXPECT_TRUE(line.ok());
-    return line.ok() ? line.value() : "";
+    EXPECT_TRUE(line.has_value());
+    return line.has_value() ? line.value() : "";
 }
 
 TEST(LibraryTest, AnswersAndTextsAreWhatTheProgramPrints) {
@@ -58,8 +58,8 @@ TEST(LibraryTest, AnswersAndTextsAreWhatTheProgramPrints) {
         if (board) {
             EXPECT_EQ(solve::solveBoard(board.value()), solve::solveText(text));
         } else {
-            EXPECT_EQ(board.failure(), Failure::UnreadableBoard);
-            EXPECT_EQ(solve::solveText(text).failure(), Failure::UnreadableBoard);
+            EXPECT_EQ(board.error(), Failure::UnreadableBoard);
+            EXPECT_EQ(solve::solveText(text).error(), Failure::UnreadableBoard);
         }
     }
 }
@@ -67,7 +67,7 @@ TEST(LibraryTest, AnswersAndTextsAreWhatTheProgramPrints) {
 TEST(LibraryTest, ReadsWhateverBytesTheTextHolds) {
     using namespace std::string_view_literals;
     // A NUL byte is no white space; the byte 0xA0 is, as in the program's argument.
-    EXPECT_EQ(solve::readBoard("[[I 1]]\0"sv).failure(), Failure::UnreadableBoard);
+    EXPECT_EQ(solve::readBoard("[[I 1]]\0"sv).error(), Failure::UnreadableBoard);
     EXPECT_EQ(solve::readBoard("\xA0[[I 1]]\xA0"sv).value(), solve::Board{{I(1)}});
     EXPECT_EQ(solve::readBoard("[[I 4294967295,Loch]]").value(), (solve::Board{{I(-1), Loch}}));
 }
@@ -75,7 +75,7 @@ TEST(LibraryTest, ReadsWhateverBytesTheTextHolds) {
 TEST(LibraryTest, TheNotationReadsBackAsTheSameBoard) {
     const solve::Board board{{I(1), Loch, I(-7)}, {}, {I(2147483647), I(-2147483647 - 1)}};
     const solve::Result<std::string> text = solve::boardText(board);
-    ASSERT_TRUE(text.ok());
+    ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text.value(), "[[I 1,Loch,I -7],[],[I 2147483647,I -2147483648]]");
     EXPECT_EQ(solve::readBoard(text.value()).value(), board);
     EXPECT_EQ(solve::boardText(solve::goalBoard().value()).value(),
@@ -88,7 +88,7 @@ TEST(LibraryTest, TheBoardsAlongAnAnswerEndAtTheGoal) {
     const solve::Path path = solve::solveBoard(start).value();
     ASSERT_EQ(path.size(), 31U);
     const solve::Result<std::vector<solve::Board>> boards = solve::boardsAlong(start, path);
-    ASSERT_TRUE(boards.ok());
+    ASSERT_TRUE(boards.has_value());
     ASSERT_EQ(boards.value().size(), path.size());
     EXPECT_EQ(boards.value().back(), solve::goalBoard().value());
     // Each board is answered by the rest of the path.
@@ -97,7 +97,7 @@ TEST(LibraryTest, TheBoardsAlongAnAnswerEndAtTheGoal) {
         EXPECT_EQ(solve::solveBoard(boards.value()[i]).value(), rest) << i;
     }
     // The hole in the bottom row cannot move down.
-    EXPECT_EQ(solve::boardsAlong(start, {Direction::L, Direction::D}).failure(),
+    EXPECT_EQ(solve::boardsAlong(start, {Direction::L, Direction::D}).error(),
               Failure::RefusedMove);
     EXPECT_EQ(solve::boardsAlong(start, {}).value(), std::vector<solve::Board>{});
 }

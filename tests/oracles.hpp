@@ -82,7 +82,15 @@ inline std::string outcomeString(const SearchOutcome& outcome) {
     if (const auto* path = std::get_if<MovePath>(&outcome)) {
         return pathString(*path);
     }
-    return std::string(failureText(std::get<SearchFailure>(outcome)));
+    switch (std::get<SearchFailure>(outcome)) {
+        case SearchFailure::QueueExhausted:
+            return "queue exhausted";
+        case SearchFailure::NoSolution:
+            return "no solution";
+        case SearchFailure::OutOfMemory:
+            break;
+    }
+    return "out of memory";
 }
 
 // The literal tree walk: every move sequence in breadth-first order, no board remembered,

@@ -108,11 +108,11 @@ val succeeded() {
 val readBoard(const std::string& text) {
     const solve::Result<solve::Board> board = solve::readBoard(text);
     if (!board) {
-        return failed(board.failure());
+        return failed(board.error());
     }
     const solve::Result<std::string> canonical = solve::boardText(board.value());
     if (!canonical) {
-        return failed(canonical.failure());
+        return failed(canonical.error());
     }
     val outcome = succeeded();
     outcome.set("board", boardValue(board.value()));
@@ -125,11 +125,11 @@ val readBoard(const std::string& text) {
 val solveText(const std::string& text) {
     const solve::Result<solve::Path> path = solve::solveText(text);
     if (!path) {
-        return failed(path.failure());
+        return failed(path.error());
     }
     const solve::Result<std::string> line = solve::pathLine(path.value());
     if (!line) {
-        return failed(line.failure());
+        return failed(line.error());
     }
     std::string moves;
     for (const solve::Direction move : path.value()) {
@@ -147,7 +147,7 @@ val solveText(const std::string& text) {
 val boardsAlong(const std::string& text, const std::string& moves) {
     const solve::Result<solve::Board> board = solve::readBoard(text);
     if (!board) {
-        return failed(board.failure());
+        return failed(board.error());
     }
     const std::optional<solve::Path> path = pathOf(moves);
     if (!path) {
@@ -156,14 +156,14 @@ val boardsAlong(const std::string& text, const std::string& moves) {
     const solve::Result<std::vector<solve::Board>> boards =
         solve::boardsAlong(board.value(), *path);
     if (!boards) {
-        return failed(boards.failure());
+        return failed(boards.error());
     }
     val arrays = val::array();
     val texts = val::array();
     for (const solve::Board& along : boards.value()) {
         const solve::Result<std::string> canonical = solve::boardText(along);
         if (!canonical) {
-            return failed(canonical.failure());
+            return failed(canonical.error());
         }
         arrays.call<void>("push", boardValue(along));
         texts.call<void>("push", canonical.value());

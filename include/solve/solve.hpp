@@ -15,30 +15,40 @@
 //     if (answer) {
 //         // answer.value() is {solve::Direction::R}; solve::pathLine(answer.value()) is "[R]\n".
 //     } else {
-//         // solve::failureText(answer.failure()) is what `solve` would print after "solve: ".
+//         // solve::failureText(answer.error()) is what `solve` would print after "solve: ".
 //     }
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "solve/export.hpp"
+#include "solve/version.hpp"
 
 namespace solve {
 
 // The way the hole travels by one cell in a move.
 enum class Direction : std::uint8_t { L, R, U, D };
 
-// One cell of a board: the hole (`Loch`) or a numbered tile (`I(n)`).
+// One cell of a board: the hole (`Loch`) or a numbered tile (`I(n)`). There is one hole:
+// every tile with `hole` set equals `Loch`, whatever its `number` holds, so that
+// `readBoard(boardText(b)) == b` for every board.
 struct Tile {
     bool hole = true;
-    std::int32_t number = 0;  // 0 for the hole
+    std::int32_t number = 0;  // 0 for the hole; not part of a hole's value
 
-    friend constexpr bool operator==(const Tile&, const Tile&) = default;
+    friend constexpr bool operator==(const Tile& a, const Tile& b) noexcept {
+        return a.hole == b.hole && (a.hole || a.number == b.number);
+    }
 };
 
 // The hole.
@@ -69,78 +79,216 @@ enum class Failure : std::uint8_t {
     OutOfMemory,
     // A move of the path is refused by the board it is made on (`boardsAlong` only).
     RefusedMove,
+    // No board that can reach the goal lies that many moves from it (`boardAtDistance` only).
+    NoSuchDistance,
 };
 
-// A value, or the failure that took its place; never both.
+// A value, or the failure that took its place; never both. Its members are named as those
+// of `std::expected<T, Failure>`, which it is meant to become once the library may require
+// C++23. Unlike `std::expected`, nothing of it throws: `value()` and `*` on a failure, and
+// `error()` on a value, are the caller's mistake, caught by an assertion where assertions are
+// on.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
   public:
+    using value_type = T;
+    using error_type = Failure;
+
     Result(T value) : held_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     Result(Failure failure) : held_(failure) {}   // NOLINT(google-explicit-constructor)
 
-    bool ok() const noexcept { return held_.index() == 0; }
-    explicit operator bool() const noexcept { return ok(); }
+    [[nodiscard]] bool has_value() const noexcept { return held_.index() == 0; }
+    explicit operator bool() const noexcept { return has_value(); }
 
-    // The value; only when `ok()`. A temporary result gives its value up by moving it, so
-    // that `for (auto& x : call().value())` holds the value itself, not a reference into
+    // The value; only when `has_value()`. A temporary result gives its value up by moving it,
+    // so that `for (auto& x : call().value())` holds the value itself, not a reference into
     // the temporary.
-    const T& value() const& { return std::get<0>(held_); }
-    T& value() & { return std::get<0>(held_); }
-    T value() && { return std::get<0>(std::move(held_)); }
+    [[nodiscard]] const T& value() const& noexcept { return *held(); }
+    [[nodiscard]] T& value() & noexcept { return *held(); }
+    [[nodiscard]] T value() && noexcept(std::is_nothrow_move_constructible_v<T>) {
+        return std::move(*held());
+    }
+    [[nodiscard]] const T& operator*() const& noexcept { return *held(); }
+    [[nodiscard]] T& operator*() & noexcept { return *held(); }
+    [[nodiscard]] T operator*() && noexcept(std::is_nothrow_move_constructible_v<T>) {
+        return std::move(*held());
+    }
+    [[nodiscard]] const T* operator->() const noexcept { return held(); }
+    [[nodiscard]] T* operator->() noexcept { return held(); }
 
-    // The failure; only when not `ok()`.
-    Failure failure() const { return std::get<1>(held_); }
+    // The value, or `fallback` in place of a failure.
+    template <typename U>
+    [[nodiscard]] T value_or(U&& fallback) const& {
+        return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
+    }
+    template <typename U>
+    [[nodiscard]] T value_or(U&& fallback) && {
+        return has_value() ? std::move(*held()) : static_cast<T>(std::forward<U>(fallback));
+    }
+
+    // The failure; only when not `has_value()`.
+    [[nodiscard]] Failure error() const noexcept {
+        const Failure* failure = std::get_if<1>(&held_);
+        assert(failure != nullptr);
+        return failure != nullptr ? *failure : Failure::UnreadableBoard;
+    }
+
+    // The names of 1.1, kept until 2.0.
+    [[deprecated("use has_value()")]] [[nodiscard]] bool ok() const noexcept {
+        return has_value();
+    }
+    [[deprecated("use error()")]] [[nodiscard]] Failure failure() const noexcept {
+        return error();
+    }
 
     friend bool operator==(const Result&, const Result&) = default;
 
   private:
+    const T* held() const noexcept {
+        const T* value = std::get_if<0>(&held_);
+        assert(value != nullptr);
+        return value;
+    }
+    T* held() noexcept {
+        T* value = std::get_if<0>(&held_);
+        assert(value != nullptr);
+        return value;
+    }
+
     std::variant<T, Failure> held_;
 };
 
 // The goal: the numbers 1 to 8 in reading order and the hole in the bottom-right cell.
-SOLVE_API Result<Board> goalBoard() noexcept;
+[[nodiscard]] SOLVE_API Result<Board> goalBoard() noexcept;
 
 // Reads a board from its text exactly as `solve` reads its argument, one character per byte,
 // whatever the bytes: the board, or `Failure::UnreadableBoard`.
-SOLVE_API Result<Board> readBoard(std::string_view text) noexcept;
+[[nodiscard]] SOLVE_API Result<Board> readBoard(std::string_view text) noexcept;
 
 // The answer for a board: the shortest path to the goal that comes first when paths are
 // compared move by move with L before U before R before D, or the failure `solve` reports for
 // it (`QueueExhausted`, `NoSolution` or `OutOfMemory`).
-SOLVE_API Result<Path> solveBoard(const Board& board) noexcept;
+[[nodiscard]] SOLVE_API Result<Path> solveBoard(const Board& board) noexcept;
 
 // Reads a board text and answers it: exactly the outcome `solve TEXT` prints.
-SOLVE_API Result<Path> solveText(std::string_view text) noexcept;
+[[nodiscard]] SOLVE_API Result<Path> solveText(std::string_view text) noexcept;
 
 // The line `solve` writes for a path on standard output: the one-letter moves between
 // brackets, separated by commas, and a line feed, e.g. "[L,U,R,D]\n"; "[]\n" for no move.
-SOLVE_API Result<std::string> pathLine(const Path& path) noexcept;
+[[nodiscard]] SOLVE_API Result<std::string> pathLine(const Path& path) noexcept;
 
 // The one-letter name of a direction: "L", "R", "U" or "D".
-SOLVE_API std::string_view directionName(Direction direction) noexcept;
+[[nodiscard]] SOLVE_API std::string_view directionName(Direction direction) noexcept;
 
 // The fixed text `solve` prints for a failure after its name and ": ". The exhausted queue's
 // text ends in a line feed of its own; the others have none. Callers match these texts byte
 // for byte, so they never change.
-SOLVE_API std::string_view failureText(Failure failure) noexcept;
+[[nodiscard]] SOLVE_API std::string_view failureText(Failure failure) noexcept;
 
 // A board in the notation, which `readBoard` reads back as the same board: rows in brackets,
 // separated by commas without blanks, each tile `Loch` or `I n` with n in decimal, e.g.
 // "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]".
-SOLVE_API Result<std::string> boardText(const Board& board) noexcept;
+[[nodiscard]] SOLVE_API Result<std::string> boardText(const Board& board) noexcept;
 
 // The boards along a path: the board after each of its moves, in order, made with the same
 // moves as the search (for boards of any shape). `Failure::RefusedMove` when the board at
 // hand refuses a move of the path.
-SOLVE_API Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noexcept;
+[[nodiscard]] SOLVE_API Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noexcept;
 
-// The library's version, e.g. "1.1.0": major.minor.patch of the release.
-SOLVE_API std::string_view version() noexcept;
+// The library's version, e.g. "1.2.0": major.minor.patch of the release, the same as
+// SOLVE_VERSION_STRING of the header a program was built with when both come from one release.
+[[nodiscard]] SOLVE_API std::string_view version() noexcept;
 
 // Many board texts answered at once on up to `threads` threads (0: one per core): the
 // outcome of `solveText` for each, in the order given, whatever the number of threads.
 // `OutOfMemory` as a whole when the outcomes themselves cannot be held.
-SOLVE_API Result<std::vector<Result<Path>>> solveTexts(std::span<const std::string_view> texts,
+[[nodiscard]] SOLVE_API Result<std::vector<Result<Path>>> solveTexts(std::span<const std::string_view> texts,
                                                        unsigned threads) noexcept;
+
+// The moves a board admits: each move of the order L, U, R, D that the board does not refuse,
+// with the board it gives, exactly the moves the search tries from it.
+struct Move {
+    Direction direction;
+    Board board;
+
+    friend bool operator==(const Move&, const Move&) = default;
+};
+[[nodiscard]] SOLVE_API Result<std::vector<Move>> admittedMoves(const Board& board) noexcept;
+
+// Appends to `line` the line `pathLine` gives for the path; false, with `line` as it was,
+// when memory runs out. For writers that gather many lines in one buffer.
+[[nodiscard]] SOLVE_API bool appendPathLine(std::string& line, const Path& path) noexcept;
+
+// Appends to `line` one line for a failure: `label`, a colon and a blank, the failure's text
+// without the line feed that the exhausted queue's text ends in, and a line feed, e.g.
+// "error: no solution: the goal board cannot be reached from this board\n"; false, with
+// `line` as it was, when memory runs out. `solve-batch` writes its failed records so.
+[[nodiscard]] SOLVE_API bool appendFailureLine(std::string& line, std::string_view label,
+                                               Failure failure) noexcept;
+
+// THREE ROWS OF THREE AS NINE CELLS
+//
+// The boards that can reach the goal are the arrangements of the hole and the tiles 1 to 8
+// on three rows of three. As nine cells in reading order, 0 for the hole, they are what
+// arrays of boards hold, and what the calls below answer in constant time.
+using Cells = std::array<std::uint8_t, 9>;
+
+// The most moves that any board needs to reach the goal.
+inline constexpr int largestDistance = 31;
+
+// The cells of a board of three rows of three that holds one hole and the tiles 1 to 8 once
+// each; nothing for any other board.
+[[nodiscard]] SOLVE_API std::optional<Cells> cellsOf(const Board& board) noexcept;
+
+// The board of nine cells, 0 the hole; any other value v the tile `I(v)`.
+[[nodiscard]] SOLVE_API Result<Board> boardOf(const Cells& cells) noexcept;
+
+// The distance to the goal of each of the 9! arrangements, worked out once (a breadth-first
+// walk from the goal, a few milliseconds and about 1.1 MiB) and then read in constant time
+// from any number of threads. A plain value: copy it, keep it, drop it.
+class DistanceTable {
+  public:
+    // The table, or `Failure::OutOfMemory`.
+    [[nodiscard]] SOLVE_API static Result<DistanceTable> make() noexcept;
+
+    // The number of moves from the cells to the goal, the length of the answer; -1 when the
+    // cells cannot reach it, and when they are not the hole and the tiles 1 to 8 once each.
+    [[nodiscard]] SOLVE_API int distance(const Cells& cells) const noexcept;
+
+    // `distance` of each of `cells` into `out`, which is as long as `cells`.
+    SOLVE_API void distances(std::span<const Cells> cells, std::span<std::int8_t> out) const noexcept;
+
+    // The first move of the answer for the cells; nothing at the goal and where `distance`
+    // is -1.
+    [[nodiscard]] SOLVE_API std::optional<Direction> firstMove(const Cells& cells) const noexcept;
+
+    // How many arrangements lie at the distance from the goal; 0 outside 0 to
+    // `largestDistance`. All distances together count 9!/2 = 181,440.
+    [[nodiscard]] SOLVE_API std::size_t countAt(int distance) const noexcept;
+
+    // Fills `out` with arrangements drawn independently and uniformly among all those at the
+    // distance from the goal, or among all that can reach it when `distance` is empty, from a
+    // stream of numbers that `seed` starts: the same seed gives the same arrangements on every
+    // platform. False, leaving `out` as it was, when no arrangement lies at the distance.
+    [[nodiscard]] SOLVE_API bool draw(std::optional<int> distance, std::uint64_t seed,
+                                      std::span<Cells> out) const noexcept;
+
+    friend bool operator==(const DistanceTable&, const DistanceTable&) = default;
+
+  private:
+    DistanceTable() = default;
+
+    // The distance of every arrangement by its rank (-1 where the goal is out of reach), the
+    // ranks of the reachable ones by distance, and where each distance's ranks begin.
+    std::vector<std::int8_t> distanceByRank_;
+    std::vector<std::uint32_t> ranksByDistance_;
+    std::array<std::uint32_t, largestDistance + 2> firstOfDistance_{};
+};
+
+// A board drawn uniformly among all boards the given number of moves from the goal, from a
+// seed, as `DistanceTable::draw` draws it; `Failure::NoSuchDistance` outside 0 to
+// `largestDistance`. It makes a `DistanceTable` each time: for many boards, make one and
+// draw from it.
+[[nodiscard]] SOLVE_API Result<Board> boardAtDistance(int distance, std::uint64_t seed) noexcept;
 
 }  // namespace solve

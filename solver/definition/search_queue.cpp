@@ -52,10 +52,14 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items) {
     return queue;
 }
 
-SearchQueue initialQueue(puzzle::Board board) {
+SearchQueue initialQueue(GameTree root) {
     SearchQueue queue;
-    queue.front.push_back(SearchItem{unfoldSpiel(std::move(board)), Steps{}});
+    queue.front.push_back(SearchItem{std::move(root), Steps{}});
     return queue;
+}
+
+SearchQueue initialQueue(puzzle::Board board) {
+    return initialQueue(unfoldSpiel(std::move(board)));
 }
 
 }  // namespace solver

@@ -68,7 +68,11 @@ std::optional<std::pair<SearchItem, SearchQueue>> popQueue(SearchQueue queue);
 // the queue, which lets the caller reuse the buffer that held them.
 SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
 
-// A queue holding one item: the root of the board's game tree with no steps.
+// The queue the search starts from: one item in `front`, the root of a game tree with no
+// steps, and nothing in `back`.
+SearchQueue initialQueue(GameTree root);
+
+// The same for the root of the board's game tree, `unfoldSpiel`'s node.
 SearchQueue initialQueue(puzzle::Board board);
 
 }  // namespace solver

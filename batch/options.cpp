@@ -1,4 +1,4 @@
-#include "frontend/batch_options.hpp"
+#include "batch/options.hpp"
 
 #include <charconv>
 #include <optional>

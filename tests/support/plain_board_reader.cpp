@@ -1,4 +1,4 @@
-#include "tests/plain_board_reader.hpp"
+#include "tests/support/plain_board_reader.hpp"
 
 #include <algorithm>
 #include <cstdint>

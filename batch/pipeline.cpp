@@ -1,4 +1,4 @@
-#include "frontend/batch_pipeline.hpp"
+#include "batch/pipeline.hpp"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +55,7 @@ void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome,
         assert(cell == out.data() + out.size());
         return;
     }
-    std::string_view text = solve::failureText(outcome.failure());
+    std::string_view text = solve::failureText(outcome.error());
     if (text.ends_with('\n')) {
         text.remove_suffix(1);
     }

@@ -4,7 +4,9 @@
 
 #include "solve/solve.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
+#include "frontend/failure_texts.hpp"
 #include "frontend/result_output.hpp"
 #include "puzzle/flat_board.hpp"
 #include "puzzle/moves.hpp"
@@ -160,15 +163,17 @@ std::string_view directionName(Direction direction) noexcept {
 std::string_view failureText(Failure failure) noexcept {
     switch (failure) {
         case Failure::UnreadableBoard:
-            return frontend::unreadableBoardText;
+            return texts::unreadableBoard;
         case Failure::QueueExhausted:
-            return solver::failureText(solver::SearchFailure::QueueExhausted);
+            return texts::queueExhausted;
         case Failure::NoSolution:
-            return solver::failureText(solver::SearchFailure::NoSolution);
+            return texts::noSolution;
         case Failure::OutOfMemory:
-            return solver::failureText(solver::SearchFailure::OutOfMemory);
+            return texts::outOfMemory;
         case Failure::RefusedMove:
-            return "refused move: the board does not admit a move of the path";
+            return texts::refusedMove;
+        case Failure::NoSuchDistance:
+            return texts::noSuchDistance;
     }
     return "";
 }
@@ -196,8 +201,105 @@ Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noe
     });
 }
 
+Result<std::vector<Move>> admittedMoves(const Board& board) noexcept {
+    return guarded([&]() -> Result<std::vector<Move>> {
+        const puzzle::Board internal = internalOf(board);
+        std::vector<Move> moves;
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
+            if (const std::optional<puzzle::MoveResult> moved =
+                    puzzle::moveOf(direction)(internal)) {
+                moves.push_back(Move{publicOf(direction), publicOf(moved->board)});
+            }
+        }
+        return moves;
+    });
+}
+
+bool appendPathLine(std::string& line, const Path& path) noexcept {
+    const std::size_t before = line.size();
+    try {
+        // "[", the moves separated by commas, "]" and a line feed, written in place: one
+        // letter and one separator for each move, and "[]\n" for none.
+        line.resize(before + std::max<std::size_t>(3, 2 * path.size() + 2));
+        char* cell = line.data() + before;
+        *cell++ = '[';
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            *cell++ = puzzle::directionName(internalOf(path[i]))[0];
+            *cell++ = i + 1 < path.size() ? ',' : ']';
+        }
+        if (path.empty()) {
+            *cell++ = ']';
+        }
+        *cell++ = '\n';
+        assert(cell == line.data() + line.size());
+        return true;
+    } catch (const std::exception&) {
+        line.resize(before);
+        return false;
+    }
+}
+
+bool appendFailureLine(std::string& line, std::string_view label, Failure failure) noexcept {
+    std::string_view text = failureText(failure);
+    if (text.ends_with('\n')) {
+        text.remove_suffix(1);
+    }
+    const std::size_t before = line.size();
+    try {
+        line.reserve(before + label.size() + 2 + text.size() + 1);
+        line += label;
+        line += ": ";
+        line += text;
+        line += '\n';
+        return true;
+    } catch (const std::exception&) {
+        line.resize(before);
+        return false;
+    }
+}
+
+std::optional<Cells> cellsOf(const Board& board) noexcept {
+    if (board.size() != 3) {
+        return std::nullopt;
+    }
+    Cells cells{};
+    unsigned seen = 0;
+    std::size_t at = 0;
+    for (const Row& row : board) {
+        if (row.size() != 3) {
+            return std::nullopt;
+        }
+        for (const Tile tile : row) {
+            const std::int32_t value = tile.hole ? 0 : tile.number;
+            if (value < 0 || value > 8 || (!tile.hole && value == 0)) {
+                return std::nullopt;
+            }
+            seen |= 1U << static_cast<unsigned>(value);
+            cells[at++] = static_cast<std::uint8_t>(value);
+        }
+    }
+    if (seen != 0x1FFU) {
+        return std::nullopt;
+    }
+    return cells;
+}
+
+Result<Board> boardOf(const Cells& cells) noexcept {
+    return guarded([&]() -> Result<Board> {
+        Board board(3);
+        for (std::size_t r = 0; r < 3; ++r) {
+            board[r].reserve(3);
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint8_t value = cells[3 * r + c];
+                board[r].push_back(value == 0 ? Loch : I(value));
+            }
+        }
+        return board;
+    });
+}
+
 std::string_view version() noexcept {
-    return SOLVE_VERSION;
+    return SOLVE_VERSION_STRING;
 }
 
 }  // namespace solve

@@ -27,8 +27,8 @@
 #include <variant>
 #include <vector>
 
-#include "frontend/batch_options.hpp"
-#include "frontend/batch_pipeline.hpp"
+#include "batch/options.hpp"
+#include "batch/pipeline.hpp"
 #include "frontend/command_line.hpp"
 #include "solve/solve.hpp"
 

@@ -1,0 +1,66 @@
+"""Shortest solutions of the sliding-tile puzzle of three rows of three cells.
+
+The answers of the `solve` program, from the same C++ library, without starting a process:
+
+>>> import solve
+>>> solve.solve('[[I 1,I 2,I 3],[I 4,I 8,I 5],[I 7,I 6,Loch]]')
+'LURD'
+>>> solve.path_line(_)
+'[L,U,R,D]'
+
+A board is a board text in the notation `solve` reads, or rows of tiles: sequences of
+sequences, a tile an int or None for the hole (solve.GOAL is the goal so). Moves are a str of
+the letters L, U, R and D, each the way the hole travels by one cell.
+
+Every failure is an exception of its own class under solve.Error, carrying the text `solve`
+prints for it: UnreadableBoard (a ValueError), NoSolution, QueueExhausted, OutOfMemory (a
+MemoryError), and RefusedMove and NoSuchDistance (ValueErrors) of boards_along and
+random_boards. Arguments of the wrong kind raise TypeError or ValueError.
+
+solve_many answers many texts on several threads. With NumPy, distances, first_moves and
+random_boards work on arrays of boards of shape (n, 9) or (n, 3, 3), dtype uint8, nine
+cells in reading order with 0 the hole, in constant time per board.
+"""
+
+from ._solve import (
+    GOAL,
+    MOVES,
+    Error,
+    NoSolution,
+    NoSuchDistance,
+    OutOfMemory,
+    QueueExhausted,
+    RefusedMove,
+    UnreadableBoard,
+    __version__,
+    board_text,
+    boards_along,
+    distances,
+    first_moves,
+    path_line,
+    random_boards,
+    read_board,
+    solve,
+    solve_many,
+)
+
+__all__ = [
+    "GOAL",
+    "MOVES",
+    "Error",
+    "NoSolution",
+    "NoSuchDistance",
+    "OutOfMemory",
+    "QueueExhausted",
+    "RefusedMove",
+    "UnreadableBoard",
+    "board_text",
+    "boards_along",
+    "distances",
+    "first_moves",
+    "path_line",
+    "random_boards",
+    "read_board",
+    "solve",
+    "solve_many",
+]

@@ -1,0 +1,70 @@
+# shellcheck shell=bash
+# The Python module's part of continuous integration, for .ci/run to source from the top of
+# the repository: `source python/ci.sh`, then `python_module` (a step of its own).
+#
+# python_module installs the Debian packages the module needs where they are missing (without
+# recommended packages), then, as the README says: installs the module with pip from this
+# tree into a fresh virtual environment of Debian's python3 (--system-site-packages, nothing
+# downloaded) and runs its tests against that installed copy, from outside the tree and
+# against the release build's solve; builds it with the python workflow preset, which runs the
+# same tests on the build's package; and installs a CMake build made for another fresh
+# virtual environment into it, where that interpreter must find it.
+
+python_packages=(python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11 python3-numpy
+    python3-pytest python3-hypothesis)
+
+python_install() {
+    local package missing=()
+    for package in "${python_packages[@]}"; do
+        [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
+            missing+=("$package")
+    done
+    if ((${#missing[@]} > 0)); then
+        echo "installing: ${missing[*]}"
+        DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+                "${missing[@]}" >/dev/null
+    fi
+}
+
+# python_tests PYTHON: the module's tests run by that interpreter in an empty directory, so
+# that nothing of the tree but the tests themselves is found.
+python_tests() {
+    local python=$1 tree=$PWD
+    (cd "$python_scratch/run" &&
+        SOLVE_PROGRAM=$tree/build/release/solve "$python" -m pytest -p no:cacheprovider -q \
+            "$tree/python/tests")
+}
+
+# python_imports PYTHON PREFIX: the interpreter imports the module from under PREFIX.
+python_imports() {
+    local file
+    file=$(cd "$python_scratch/run" && "$1" -c 'import solve; print(solve._solve.__file__)') &&
+        echo "python: $1 imports $file" &&
+        [[ $file == "$2"/* ]]
+}
+
+python_module() {
+    local status=0
+    python_scratch=$(mktemp -d)
+    mkdir "$python_scratch/run"
+    {
+        python_install &&
+            cmake --workflow --preset release &&
+            /usr/bin/python3 -m venv --system-site-packages "$python_scratch/pip" &&
+            PIP_NO_INDEX=1 "$python_scratch/pip/bin/pip" install --no-build-isolation . &&
+            python_imports "$python_scratch/pip/bin/python" "$python_scratch/pip" &&
+            python_tests "$python_scratch/pip/bin/python" &&
+            cmake --workflow --preset python &&
+            /usr/bin/python3 -m venv --system-site-packages "$python_scratch/cmake" &&
+            cmake -S . -B build/python-venv -DCMAKE_BUILD_TYPE=Release -DSOLVE_WERROR=ON \
+                -DSOLVE_BUILD_TESTS=OFF -DSOLVE_BUILD_PYTHON=ON \
+                -DPython_EXECUTABLE="$python_scratch/cmake/bin/python" \
+                -DCMAKE_INSTALL_PREFIX="$python_scratch/cmake" &&
+            cmake --build build/python-venv --target solve_python &&
+            cmake --install build/python-venv --component python &&
+            python_imports "$python_scratch/cmake/bin/python" "$python_scratch/cmake"
+    } || status=1
+    rm -rf "$python_scratch"
+    return "$status"
+}

@@ -57,7 +57,7 @@ python_module() {
             python_tests "$python_scratch/pip/bin/python" &&
             cmake --workflow --preset python &&
             /usr/bin/python3 -m venv --system-site-packages "$python_scratch/cmake" &&
-            cmake -S . -B build/python-venv -DCMAKE_BUILD_TYPE=Release -DSOLVE_WERROR=ON \
+            cmake --fresh -S . -B build/python-venv -DCMAKE_BUILD_TYPE=Release -DSOLVE_WERROR=ON \
                 -DSOLVE_BUILD_TESTS=OFF -DSOLVE_BUILD_PYTHON=ON \
                 -DPython_EXECUTABLE="$python_scratch/cmake/bin/python" \
                 -DCMAKE_INSTALL_PREFIX="$python_scratch/cmake" &&

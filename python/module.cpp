@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -394,6 +395,22 @@ py::list boardsAlong(py::handle board, py::handle moves) {
     return along;
 }
 
+using Outcomes = solve::Result<std::vector<solve::Result<solve::Path>>>;
+
+// A thread that is joined however its scope is left.
+struct Helper {
+    std::thread thread;
+
+    Helper() = default;
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    ~Helper() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+
 py::list solveMany(py::handle texts, py::handle threads) {
     unsigned threadCount = 0;
     if (!threads.is_none()) {
@@ -432,24 +449,67 @@ py::list solveMany(py::handle texts, py::handle threads) {
         }
         views.push_back(textBytes(item, held));
     }
-    solve::Result<std::vector<solve::Result<solve::Path>>> outcomes = solve::Failure::OutOfMemory;
+    const py::list results =
+        py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(views.size())));
+    if (!results) {
+        throw py::error_already_set();
+    }
+    // The texts go to the library a slice at a time: while it answers one slice on its threads,
+    // this thread makes Python's objects of the answers to the slice before, which for a
+    // million texts takes about as long.
+    constexpr std::size_t slice = std::size_t{1} << 15;
+    const auto answer = [&](std::size_t first) {
+        const std::span<const std::string_view> texts(views);
+        return solve::solveTexts(texts.subspan(first, std::min(slice, views.size() - first)),
+                                 threadCount);
+    };
+    Outcomes ready = solve::Failure::OutOfMemory;
     {
         const py::gil_scoped_release unlocked;
-        outcomes = solve::solveTexts(views, threadCount);
+        ready = answer(0);
     }
-    const std::vector<solve::Result<solve::Path>> answers = take(std::move(outcomes));
-    py::list results(answers.size());
-    std::string moves;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (answers[i]) {
-            moves.clear();
-            for (const solve::Direction direction : answers[i].value()) {
-                moves += solve::directionName(direction);
+    // Texts that fail alike share one instance of their failure.
+    py::object failures[static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1];
+    for (std::size_t first = 0; first < views.size(); first += slice) {
+        Outcomes coming = solve::Failure::OutOfMemory;
+        Helper helper;
+        if (first + slice < views.size()) {
+            try {
+                helper.thread = std::thread(
+                    [&coming, &answer, first]() noexcept { coming = answer(first + slice); });
+            } catch (const std::exception&) {
+                // No thread to answer beside this one: one slice after the other.
+                const py::gil_scoped_release unlocked;
+                coming = answer(first + slice);
             }
-            results[i] = py::str(moves);
-        } else {
-            results[i] = failureValue(answers[i].error());
         }
+        const std::vector<solve::Result<solve::Path>> answers = take(std::move(ready));
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            PyObject* result = nullptr;
+            if (answers[i]) {
+                const solve::Path& path = answers[i].value();
+                result = PyUnicode_New(static_cast<Py_ssize_t>(path.size()), 127);
+                if (result == nullptr) {
+                    throw py::error_already_set();
+                }
+                Py_UCS1* letters = PyUnicode_1BYTE_DATA(result);
+                for (const solve::Direction direction : path) {
+                    *letters++ = static_cast<Py_UCS1>(solve::directionName(direction)[0]);
+                }
+            } else {
+                py::object& failure = failures[static_cast<std::size_t>(answers[i].error())];
+                if (!failure) {
+                    failure = failureValue(answers[i].error());
+                }
+                result = failure.inc_ref().ptr();
+            }
+            PyList_SET_ITEM(results.ptr(), static_cast<Py_ssize_t>(first + i), result);
+        }
+        if (helper.thread.joinable()) {
+            const py::gil_scoped_release unlocked;
+            helper.thread.join();
+        }
+        ready = std::move(coming);
     }
     return results;
 }
@@ -652,15 +712,17 @@ PYBIND11_MODULE(_solve, m) {
           "search makes them; the last is the goal when the moves are solve(board). Raises\n"
           "RefusedMove when the board at hand refuses a move.\n\n"
           ">>> solve.boards_along(solve.GOAL, 'L')\n[((1, 2, 3), (4, 5, 6), (7, None, 8))]");
-    m.def("solve_many", &solveMany, py::arg("texts"), py::arg("threads") = py::none(),
-          "solve_many(texts, threads=None) -> list[str | solve.Error]\n\n"
-          "solve() of many board texts (str or bytes) at once, on up to `threads` threads (None:\n"
-          "one per core) while other Python threads run. The results are in the order of the\n"
-          "texts: the moves (a str) where there is an answer, and in place of a failure the\n"
-          "exception that solve() would raise for it, not raised (an instance of UnreadableBoard,\n"
-          "NoSolution, QueueExhausted or OutOfMemory, all solve.Error).\n\n"
-          ">>> solve.solve_many(['[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]', 'x'])\n"
-          "['R', UnreadableBoard('Prelude.read: no parse')]");
+    m.def(
+        "solve_many", &solveMany, py::arg("texts"), py::arg("threads") = py::none(),
+        "solve_many(texts, threads=None) -> list[str | solve.Error]\n\n"
+        "solve() of many board texts (str or bytes) at once, on up to `threads` threads (None:\n"
+        "one per core) while other Python threads run. The results are in the order of the\n"
+        "texts: the moves (a str) where there is an answer, and in place of a failure the\n"
+        "exception that solve() would raise for it, not raised (an instance of UnreadableBoard,\n"
+        "NoSolution, QueueExhausted or OutOfMemory, all solve.Error; texts that fail alike share\n"
+        "one instance).\n\n"
+        ">>> solve.solve_many(['[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]', 'x'])\n"
+        "['R', UnreadableBoard('Prelude.read: no parse')]");
     m.def("distances", &distances, py::arg("boards"),
           "distances(boards) -> numpy.ndarray\n\n"
           "The number of moves from each board to the goal, len(solve(board)), as an int8 array\n"

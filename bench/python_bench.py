@@ -16,6 +16,7 @@ Options: --threads N (default: one per core), --sample N (boards for the textboo
 
 import argparse
 import collections
+import itertools
 import os
 import statistics
 import subprocess
@@ -33,33 +34,59 @@ RELEASE = SOURCE / "build" / "release"
 HARDEST = "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]"
 
 TIMING_PROGRAM = r"""
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "solve/solve.hpp"
 
-// Times solve::solveText on argv[1], argv[2] times in a row, after as many untimed calls.
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// text COUNT: the time of one solve::solveText(text), the best of five runs of COUNT calls.
+// --texts FILE THREADS: the time of solve::solveTexts on the lines of FILE, the best of five.
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc != 3 && argc != 4) {
         return 2;
     }
-    const std::string text = argv[1];
-    const long count = std::atol(argv[2]);
+    double best = 1e9;
     std::size_t moves = 0;
-    for (long i = 0; i < count; ++i) {
-        moves += solve::solveText(text)->size();
+    if (argc == 3) {
+        const std::string text = argv[1];
+        const long count = std::atol(argv[2]);
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < count; ++i) {
+                moves += solve::solveText(text)->size();
+            }
+            best = std::min(best, seconds(start) / static_cast<double>(count));
+        }
+    } else {
+        std::ifstream file(argv[2]);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        const std::vector<std::string_view> texts(lines.begin(), lines.end());
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            moves += solve::solveTexts(texts, static_cast<unsigned>(std::atoi(argv[3])))->size();
+            best = std::min(best, seconds(start));
+        }
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < count; ++i) {
-        moves += solve::solveText(text)->size();
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%.9f %zu\n", took.count() / static_cast<double>(count), moves);
+    std::printf("%.9f %zu\n", best, moves);
 }
 """
-
 
 def best_of(call, rounds=5):
     """The shortest of a few timed runs of call(), in seconds."""
@@ -75,17 +102,21 @@ def per_call(call, count):
     return best_of(lambda: [call() for _ in range(count)]) / count
 
 
-def cpp_solve_text(text, count, scratch):
+def timing_program(scratch):
+    """The C++ timing program, built against the release build's library; None without it."""
     library = RELEASE / "library" / "libsolve.a"
     if not library.exists():
         return None
-    source = scratch / "solve_text_timing.cpp"
+    source = scratch / "solve_timing.cpp"
     source.write_text(TIMING_PROGRAM)
-    program = scratch / "solve_text_timing"
+    program = scratch / "solve_timing"
     compiler = os.environ.get("CXX", "c++")
     subprocess.run([compiler, "-O2", "-std=c++20", f"-I{SOURCE / 'include'}", str(source), str(library), "-pthread", "-o", str(program)], check=True)
-    times = [float(subprocess.run([str(program), text, str(count)], check=True, capture_output=True, text=True).stdout.split()[0]) for _ in range(5)]
-    return min(times)
+    return program
+
+
+def timed(program, *arguments):
+    return float(subprocess.run([str(program), *map(str, arguments)], check=True, capture_output=True, text=True).stdout.split()[0])
 
 
 def textbook_bfs(cells):
@@ -120,8 +151,6 @@ def arrangement_texts():
     program = SOURCE / "build" / "bench" / "bench" / "arrangements"
     if program.exists():
         return subprocess.run([str(program)], check=True, capture_output=True).stdout
-    import itertools
-
     def text(cells):
         tiles = ["Loch" if c == 0 else f"I {c}" for c in cells]
         return "[" + ",".join("[" + ",".join(tiles[r * 3 : r * 3 + 3]) + "]" for r in range(3)) + "]\n"
@@ -134,16 +163,21 @@ def main():
     parser.add_argument("--threads", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--sample", type=int, default=200)
     options = parser.parse_args()
-    print(f"solve {solve.__version__} from {Path(solve.__file__).parent}, {options.threads} threads")
+    print(f"solve {solve.__version__} from {Path(solve.__file__).parent}, {options.threads} threads, load {os.getloadavg()[0]:.1f}")
+    with tempfile.TemporaryDirectory() as scratch:
+        run(options, Path(scratch))
+
+
+def run(options, scratch):
+    program = timing_program(scratch)
 
     # One board of 31 moves.
     assert len(solve.solve(HARDEST)) == 31
-    python = per_call(lambda: solve.solve(HARDEST), 2000)
-    with tempfile.TemporaryDirectory() as scratch:
-        cpp = cpp_solve_text(HARDEST, 20000, Path(scratch))
+    python = per_call(lambda: solve.solve(HARDEST), 5000)
     line = f"solve.solve, 31 moves:         {python * 1e6:8.2f} us per board"
-    if cpp is not None:
-        line += f"; solve::solveText in C++ {cpp * 1e6:.2f} us ({python / cpp:.2f}x)"
+    if program is not None:
+        cpp = timed(program, HARDEST, 20000)
+        line += f"; solve::solveText from C++ {cpp * 1e6:.2f} us (Python takes {python / cpp:.2f}x)"
     print(line)
 
     # Distances by the million, one thread.
@@ -153,57 +187,45 @@ def main():
     print(f"solve.distances, 10^7 boards:  {took * 1e3:8.1f} ms, {len(boards) / took / 1e6:.1f} M boards/s")
     took = best_of(lambda: solve.first_moves(boards), 3)
     print(f"solve.first_moves, 10^7:       {took * 1e3:8.1f} ms, {len(boards) / took / 1e6:.1f} M boards/s")
-    import itertools
-
     everything = np.array(list(itertools.permutations(range(9))), dtype=np.uint8)
     took = best_of(lambda: solve.distances(everything))
     print(f"solve.distances, all 9!:       {took * 1e3:8.2f} ms")
     took = best_of(lambda: solve.random_boards(10**7, seed=2), 3)
     print(f"solve.random_boards, 10^7:     {took * 1e3:8.1f} ms")
 
-    # The whole state space as texts, against solve-batch at as many threads.
+    # The whole state space as texts, against solve-batch (and solveTexts from C++) at as
+    # many threads.
     data = arrangement_texts()
+    source = scratch / "arrangements.txt"
+    source.write_bytes(data)
     texts = data.decode().splitlines()
-    took = best_of(lambda: solve.solve_many(texts, threads=options.threads), 3)
-    line = f"solve.solve_many, {len(texts)} texts: {took * 1e3:8.1f} ms"
     batch = RELEASE / "solve-batch"
-    if batch.exists():
-        with tempfile.TemporaryDirectory() as scratch:
-            source = Path(scratch) / "arrangements.txt"
-            source.write_bytes(data)
+    for threads in sorted({options.threads, 1}, reverse=True):
+        took = best_of(lambda: solve.solve_many(texts, threads=threads))
+        line = f"solve.solve_many, {len(texts)} texts, {threads:2} threads: {took * 1e3:7.1f} ms"
+        if batch.exists():
 
             def run_batch():
                 with open(source, "rb") as records:
-                    subprocess.run([str(batch), "-q", "-j", str(options.threads)], stdin=records, stdout=subprocess.DEVNULL, check=True)
+                    subprocess.run([str(batch), "-q", "-j", str(threads)], stdin=records, stdout=subprocess.DEVNULL, check=True)
 
-            batch_took = best_of(run_batch, 3)
-        line += f"; solve-batch -j {options.threads} {batch_took * 1e3:.1f} ms (solve_many at {batch_took / took:.2f}x its speed)"
-    print(line)
-    took1 = best_of(lambda: solve.solve_many(texts, threads=1), 3)
-    line = f"solve.solve_many, one thread:  {took1 * 1e3:8.1f} ms"
-    if batch.exists():
-        with tempfile.TemporaryDirectory() as scratch:
-            source = Path(scratch) / "arrangements.txt"
-            source.write_bytes(data)
-
-            def run_batch_one():
-                with open(source, "rb") as records:
-                    subprocess.run([str(batch), "-q", "-j", "1"], stdin=records, stdout=subprocess.DEVNULL, check=True)
-
-            batch_took = best_of(run_batch_one, 3)
-        line += f"; solve-batch -j 1 {batch_took * 1e3:.1f} ms ({batch_took / took1:.2f}x)"
-    print(line)
+            batch_took = best_of(run_batch)
+            line += f"; solve-batch -j {threads} {batch_took * 1e3:.1f} ms (solve_many at {batch_took / took:.2f}x its speed)"
+        if program is not None:
+            line += f"; solveTexts from C++ {timed(program, '--texts', source, threads) * 1e3:.1f} ms"
+        print(line)
 
     # A textbook search in Python against the module, on a seeded sample.
     sample = solve.random_boards(options.sample, seed=3)
     start = time.perf_counter()
     plain = [textbook_bfs(cells) for cells in sample]
     textbook = (time.perf_counter() - start) / len(sample)
-    module = per_call(lambda: [solve.solve(cells) for cells in sample], 1) / len(sample)
-    assert plain == [solve.solve(cells) for cells in sample], "the textbook search disagrees"
+    texts = [solve.board_text(cells) for cells in sample]
+    module = best_of(lambda: [solve.solve(text) for text in texts]) / len(sample)
+    assert plain == [solve.solve(text) for text in texts], "the textbook search disagrees"
     print(
-        f"textbook BFS in Python:        {textbook * 1e3:8.2f} ms per board "
-        f"(median {statistics.median(len(m) for m in plain)} moves); solve.solve {module * 1e6:.2f} us: {textbook / module:,.0f}x"
+        f"textbook BFS in Python, {len(sample)} boards: {textbook * 1e3:.2f} ms per board "
+        f"(median {statistics.median(len(m) for m in plain)} moves); solve.solve {module * 1e6:.2f} us: {textbook / module:,.0f}x faster"
     )
 
 

@@ -457,7 +457,7 @@ py::list solveMany(py::handle texts, py::handle threads) {
     // The texts go to the library a slice at a time: while it answers one slice on its threads,
     // this thread makes Python's objects of the answers to the slice before, which for a
     // million texts takes about as long.
-    constexpr std::size_t slice = std::size_t{1} << 15;
+    constexpr std::size_t slice = std::size_t{1} << 16;
     const auto answer = [&](std::size_t first) {
         const std::span<const std::string_view> texts(views);
         return solve::solveTexts(texts.subspan(first, std::min(slice, views.size() - first)),
@@ -467,6 +467,11 @@ py::list solveMany(py::handle texts, py::handle threads) {
     {
         const py::gil_scoped_release unlocked;
         ready = answer(0);
+    }
+    Py_UCS1 letterOf[4] = {};
+    for (const solve::Direction direction : directions) {
+        letterOf[static_cast<std::size_t>(direction)] =
+            static_cast<Py_UCS1>(solve::directionName(direction)[0]);
     }
     // Texts that fail alike share one instance of their failure.
     py::object failures[static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1];
@@ -494,7 +499,7 @@ py::list solveMany(py::handle texts, py::handle threads) {
                 }
                 Py_UCS1* letters = PyUnicode_1BYTE_DATA(result);
                 for (const solve::Direction direction : path) {
-                    *letters++ = static_cast<Py_UCS1>(solve::directionName(direction)[0]);
+                    *letters++ = letterOf[static_cast<std::size_t>(direction)];
                 }
             } else {
                 py::object& failure = failures[static_cast<std::size_t>(answers[i].error())];

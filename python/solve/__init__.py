@@ -5,7 +5,7 @@ The answers of the `solve` program, from the same C++ library, without starting 
 >>> import solve
 >>> solve.solve('[[I 1,I 2,I 3],[I 4,I 8,I 5],[I 7,I 6,Loch]]')
 'LURD'
->>> solve.path_line(_)
+>>> solve.path_line('LURD')
 '[L,U,R,D]'
 
 A board is a board text in the notation `solve` reads, or rows of tiles: sequences of

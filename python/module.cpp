@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -111,16 +112,18 @@ bool isText(py::handle object) {
 
 // A board text as the bytes `solve` would get for it as its argument: a str as the file
 // system encodes it (UTF-8, with the bytes that os.fsdecode escapes given back), and any
-// lone surrogate beyond those kept as UTF-8 would write it; bytes as they are. `held` keeps
-// the bytes when the object itself does not hold them.
-std::string_view textBytes(py::handle object, std::deque<std::string>& held) {
+// lone surrogate beyond those kept as UTF-8 would write it; bytes as they are. The view is
+// into the object, which must outlive it, or into `held` when the object does not hold
+// the bytes (a bytearray, which may change, and a str with surrogates).
+std::string_view textBytes(py::handle object, std::string& held) {
     PyObject* text = object.ptr();
     if (PyBytes_Check(text)) {
         return {PyBytes_AS_STRING(text), static_cast<std::size_t>(PyBytes_GET_SIZE(text))};
     }
     if (PyByteArray_Check(text)) {
-        return held.emplace_back(PyByteArray_AS_STRING(text),
-                                 static_cast<std::size_t>(PyByteArray_GET_SIZE(text)));
+        held.assign(PyByteArray_AS_STRING(text),
+                    static_cast<std::size_t>(PyByteArray_GET_SIZE(text)));
+        return held;
     }
     if (!PyUnicode_Check(text)) {
         raise(PyExc_TypeError, "a board text must be a str or bytes, not " + typeName(object));
@@ -134,8 +137,9 @@ std::string_view textBytes(py::handle object, std::deque<std::string>& held) {
         PyObject* encoded = PyUnicode_AsEncodedString(text, "utf-8", errors);
         if (encoded != nullptr) {
             const py::bytes bytes = py::reinterpret_steal<py::bytes>(encoded);
-            return held.emplace_back(PyBytes_AS_STRING(encoded),
-                                     static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
+            held.assign(PyBytes_AS_STRING(encoded),
+                        static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
+            return held;
         }
         if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
             throw py::error_already_set();
@@ -146,7 +150,7 @@ std::string_view textBytes(py::handle object, std::deque<std::string>& held) {
 }
 
 std::string textOf(py::handle object) {
-    std::deque<std::string> held;
+    std::string held;
     return std::string(textBytes(object, held));
 }
 
@@ -278,11 +282,23 @@ py::tuple boardObject(const solve::Board& board) {
 constexpr solve::Direction directions[] = {solve::Direction::L, solve::Direction::U,
                                            solve::Direction::R, solve::Direction::D};
 
+// The one-letter names of the directions, by their values.
+const std::array<char, 4>& letters() {
+    static const std::array<char, 4> names = [] {
+        std::array<char, 4> table{};
+        for (const solve::Direction direction : directions) {
+            table[static_cast<std::size_t>(direction)] = solve::directionName(direction)[0];
+        }
+        return table;
+    }();
+    return names;
+}
+
 std::string movesOf(const solve::Path& path) {
-    std::string moves;
-    moves.reserve(path.size());
-    for (const solve::Direction direction : path) {
-        moves += solve::directionName(direction);
+    const std::array<char, 4>& letter = letters();
+    std::string moves(path.size(), ' ');
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        moves[i] = letter[static_cast<std::size_t>(path[i])];
     }
     return moves;
 }
@@ -350,7 +366,9 @@ py::array_t<T> newArray(py::ssize_t count, bool rows = false) {
 std::string solveBoard(py::handle board) {
     solve::Result<solve::Path> answer = solve::Failure::OutOfMemory;
     if (isText(board)) {
-        const std::string text = textOf(board);
+        // The caller holds the text, so the view into it lasts the call.
+        std::string held;
+        const std::string_view text = textBytes(board, held);
         const py::gil_scoped_release unlocked;
         answer = solve::solveText(text);
     } else {
@@ -447,7 +465,9 @@ py::list solveMany(py::handle texts, py::handle threads) {
             raise(PyExc_TypeError,
                   "text " + std::to_string(i) + " must be a str or bytes, not " + typeName(item));
         }
-        views.push_back(textBytes(item, held));
+        std::string spare;
+        const std::string_view view = textBytes(item, spare);
+        views.push_back(view.data() == spare.data() ? held.emplace_back(std::move(spare)) : view);
     }
     const py::list results =
         py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(views.size())));
@@ -468,11 +488,7 @@ py::list solveMany(py::handle texts, py::handle threads) {
         const py::gil_scoped_release unlocked;
         ready = answer(0);
     }
-    Py_UCS1 letterOf[4] = {};
-    for (const solve::Direction direction : directions) {
-        letterOf[static_cast<std::size_t>(direction)] =
-            static_cast<Py_UCS1>(solve::directionName(direction)[0]);
-    }
+    const std::array<char, 4>& letter = letters();
     // Texts that fail alike share one instance of their failure.
     py::object failures[static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1];
     for (std::size_t first = 0; first < views.size(); first += slice) {
@@ -497,9 +513,9 @@ py::list solveMany(py::handle texts, py::handle threads) {
                 if (result == nullptr) {
                     throw py::error_already_set();
                 }
-                Py_UCS1* letters = PyUnicode_1BYTE_DATA(result);
+                Py_UCS1* out = PyUnicode_1BYTE_DATA(result);
                 for (const solve::Direction direction : path) {
-                    *letters++ = letterOf[static_cast<std::size_t>(direction)];
+                    *out++ = static_cast<Py_UCS1>(letter[static_cast<std::size_t>(direction)]);
                 }
             } else {
                 py::object& failure = failures[static_cast<std::size_t>(answers[i].error())];

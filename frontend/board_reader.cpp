@@ -477,19 +477,11 @@ class WrittenThreeByThree {
 
 }  // namespace
 
-std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+std::optional<puzzle::FlatBoard> readBoard(std::string_view text) {
     if (std::optional<puzzle::FlatBoard> written = WrittenThreeByThree(text).board()) {
         return written;
     }
     return Parser(text).board();
-}
-
-std::optional<puzzle::Board> readBoard(std::string_view text) {
-    std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
-    if (!flat) {
-        return std::nullopt;
-    }
-    return puzzle::boardOf(*flat);
 }
 
 }  // namespace frontend

@@ -18,6 +18,8 @@
 #include "frontend/result_output.hpp"
 #include "puzzle/flat_board.hpp"
 #include "puzzle/moves.hpp"
+#include "solver/definition/game_tree.hpp"
+#include "solver/definition/search_queue.hpp"
 #include "solver/fold_solution.hpp"
 
 namespace solve {
@@ -96,10 +98,11 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
     return path;
 }
 
-// The outcome of the search from the root of the board's game tree, unfoldSpiel's node with
-// no steps, exactly as `solve` runs it.
-Result<Path> answer(const puzzle::FlatBoard& board) {
-    return publicOf(solver::solveRoot(board));
+// The outcome of the search from the root of the board's game tree, exactly as `solve` runs
+// it: `unfoldSpiel`'s node alone in the queue that `foldSolution` takes.
+Result<Path> searchFromRoot(puzzle::FlatBoard board) {
+    return publicOf(
+        solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(board)))));
 }
 
 // Runs a call, giving the out-of-memory failure where an allocation fails in it.
@@ -123,7 +126,7 @@ Result<Board> goalBoard() noexcept {
 
 Result<Board> readBoard(std::string_view text) noexcept {
     return guarded([&]() -> Result<Board> {
-        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
+        const std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
@@ -132,16 +135,16 @@ Result<Board> readBoard(std::string_view text) noexcept {
 }
 
 Result<Path> solveBoard(const Board& board) noexcept {
-    return guarded([&] { return answer(puzzle::flatOf(internalOf(board))); });
+    return guarded([&] { return searchFromRoot(puzzle::flatOf(internalOf(board))); });
 }
 
 Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
-        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
+        std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
-        return answer(*board);
+        return searchFromRoot(std::move(*board));
     });
 }
 

@@ -35,6 +35,11 @@ inline puzzle::Board boardOf(const Arrangement& cells) {
 }
 
 // The path as the program prints it, without the line feed.
+// The queue the programs start from, for a board given as rows.
+inline SearchQueue queueOf(const puzzle::Board& board) {
+    return initialQueue(unfoldSpiel(puzzle::flatOf(board)));
+}
+
 inline std::string pathString(const MovePath& path) {
     std::string line = frontend::resultLine(path);
     line.pop_back();
@@ -103,7 +108,7 @@ struct WalkResult {
 };
 
 inline WalkResult referenceWalk(const puzzle::Board& board, std::size_t budget) {
-    SearchQueue queue = initialQueue(board);
+    SearchQueue queue = queueOf(board);
     std::size_t examined = 0;
     std::vector<SearchItem> children;
     for (;;) {

@@ -58,8 +58,4 @@ SearchQueue initialQueue(GameTree root) {
     return queue;
 }
 
-SearchQueue initialQueue(puzzle::Board board) {
-    return initialQueue(unfoldSpiel(std::move(board)));
-}
-
 }  // namespace solver

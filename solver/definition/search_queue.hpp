@@ -72,7 +72,5 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
 // steps, and nothing in `back`.
 SearchQueue initialQueue(GameTree root);
 
-// The same for the root of the board's game tree, `unfoldSpiel`'s node.
-SearchQueue initialQueue(puzzle::Board board);
 
 }  // namespace solver

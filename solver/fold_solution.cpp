@@ -37,7 +37,9 @@ SearchOutcome foldSolution(SearchQueue queue) {
         if (queue.size() != 1) {
             return searchGeneral(std::move(queue));
         }
-        const SearchItem& only = queue.front.empty() ? queue.back.front() : queue.front.front();
+        const SearchItem& only = queue.first           ? *queue.first
+                                 : queue.front.empty() ? queue.back.front()
+                                                       : queue.front.front();
         SearchOutcome outcome = answerBoard(only.node.board());
         if (MovePath* path = std::get_if<MovePath>(&outcome);
             path != nullptr && !only.steps.empty()) {

@@ -187,7 +187,7 @@ TEST(FoldSolutionTest, AFailedAllocationIsOutOfMemory) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         SearchQueue queue = queueOf(Board(300'000, Row{I(1), Loch, I(2)}));
-        queue.back.push_back(queue.front.front());
+        queue.back.push_back(*queue.first);
         const std::size_t bytes = addressSpace() + (std::size_t{1} << 20);
         const rlimit limit{bytes, bytes};
         if (setrlimit(RLIMIT_AS, &limit) != 0) {

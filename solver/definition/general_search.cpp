@@ -65,6 +65,9 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
         return Meeting{node, true};
     };
 
+    if (queue.first && !meet(queue.first->node.board())) {
+        return SearchFailure::OutOfMemory;
+    }
     for (const auto* items : {&queue.front, &queue.back}) {
         for (const SearchItem& item : *items) {
             if (!meet(item.node.board())) {

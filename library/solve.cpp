@@ -121,7 +121,7 @@ auto guarded(Call call) noexcept -> decltype(call()) {
 }  // namespace
 
 Result<Board> goalBoard() noexcept {
-    return guarded([]() -> Result<Board> { return publicOf(puzzle::goalBoard); });
+    return guarded([]() -> Result<Board> { return publicOf(puzzle::goalBoard()); });
 }
 
 Result<Board> readBoard(std::string_view text) noexcept {

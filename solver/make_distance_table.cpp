@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     namespace arr = solver::arrangement;
     std::vector<std::uint8_t> table(arr::tableBytes, 0xFF);  // every entry unreachable
 
-    std::vector<puzzle::Board> frontier{puzzle::goalBoard};
-    arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard)), 0);
+    std::vector<puzzle::Board> frontier{puzzle::goalBoard()};
+    arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard())), 0);
     std::size_t reached = 1;
     for (unsigned distance = 1; !frontier.empty(); ++distance) {
         std::vector<puzzle::Board> next;

@@ -77,7 +77,7 @@ TEST(ArrangementTest, RankedArrangementsSlideAndRankAsThePlainOnes) {
 }
 
 TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
-    const Board goal = puzzle::goalBoard;
+    const Board goal = puzzle::goalBoard();
     const struct {
         Board board;
         Rows rows;

@@ -142,7 +142,7 @@ TEST(GeneralSearchTest, EveryItemOfTheQueueIsAKnownBoard) {
     const auto queued = [&] {
         SearchQueue queue;
         queue.back.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(oneMove)), Steps{}});
-        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::goalBoard)), Steps{}});
+        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::goalBoard())), Steps{}});
         return queue;
     };
     EXPECT_EQ(searchGeneral(queued()), SearchOutcome{MovePath{}});
@@ -160,8 +160,8 @@ TEST(GeneralSearchTest, TheBoundCountsEveryBoardTwiceWithTheAllocatorsHeader) {
         std::size_t bound;
         SearchOutcome outcome;
     } cases[] = {
-        {puzzle::goalBoard, 312, SearchFailure::OutOfMemory},
-        {puzzle::goalBoard, 320, MovePath{}},
+        {puzzle::goalBoard(), 312, SearchFailure::OutOfMemory},
+        {puzzle::goalBoard(), 320, MovePath{}},
         {{{I(1), I(2), I(3), I(4)}}, 248, SearchFailure::OutOfMemory},
         {{{I(1), I(2), I(3), I(4)}}, 256, SearchFailure::NoSolution},
     };

@@ -143,7 +143,7 @@ class BoardMaker {
 
     // A random walk of the hole from the goal, with the real moves.
     puzzle::Board walkFromGoal(int moves) {
-        puzzle::Board board = puzzle::goalBoard;
+        puzzle::Board board = puzzle::goalBoard();
         for (int i = 0; i < moves; ++i) {
             std::vector<puzzle::Board> next;
             for (const puzzle::Direction direction : puzzle::moveOrder) {

@@ -150,12 +150,9 @@ Result<Path> solveText(std::string_view text) noexcept {
 
 Result<std::string> pathLine(const Path& path) noexcept {
     return guarded([&]() -> Result<std::string> {
-        solver::MovePath moves;
-        moves.reserve(path.size());
-        for (const Direction direction : path) {
-            moves.push_back(internalOf(direction));
-        }
-        return frontend::resultLine(moves);
+        std::string line;
+        frontend::appendPathLine(line, std::span<const Direction>(path));
+        return line;
     });
 }
 
@@ -221,20 +218,7 @@ Result<std::vector<Move>> admittedMoves(const Board& board) noexcept {
 bool appendPathLine(std::string& line, const Path& path) noexcept {
     const std::size_t before = line.size();
     try {
-        // "[", the moves separated by commas, "]" and a line feed, written in place: one
-        // letter and one separator for each move, and "[]\n" for none.
-        line.resize(before + std::max<std::size_t>(3, 2 * path.size() + 2));
-        char* cell = line.data() + before;
-        *cell++ = '[';
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            *cell++ = puzzle::directionName(internalOf(path[i]))[0];
-            *cell++ = i + 1 < path.size() ? ',' : ']';
-        }
-        if (path.empty()) {
-            *cell++ = ']';
-        }
-        *cell++ = '\n';
-        assert(cell == line.data() + line.size());
+        frontend::appendPathLine(line, std::span<const Direction>(path));
         return true;
     } catch (const std::exception&) {
         line.resize(before);

@@ -14,13 +14,16 @@ namespace solver {
 
 namespace {
 
-// The outcome for the board of a queue's only item, the root of its game tree: from the distance table when the board
-// can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any other board
-// with at most one hole (claim 2); else what the search over compact boards finds (claim 3).
+// The outcome for the board of a queue's only item, the root of its game tree: from the distance
+// table when the board can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any
+// other board with at most one hole (claim 2); else what the search over compact boards finds
+// (claim 3).
 SearchOutcome answerBoard(const puzzle::FlatBoard& board) {
-    if (const std::optional<arrangement::Reaching> reaching = arrangement::cellsOf(board)) {
-        return reaching->rows == arrangement::Rows::Alone ? solveAlone(reaching->cells)
-                                                          : solveAmongEmptyRows(reaching->cells);
+    if (const std::optional<arrangement::Reachable> reachable =
+            arrangement::reachableArrangement(board)) {
+        return reachable->rows == arrangement::Rows::Alone
+                   ? walkTable(reachable->cells)
+                   : walkTableAmongEmptyRows(reachable->cells);
     }
     if (puzzle::holeCount(board, 2) <= 1) {
         return SearchFailure::NoSolution;

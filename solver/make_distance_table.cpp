@@ -18,13 +18,13 @@ using solver::arrangement::Cells;
 
 // Three rows of three with one hole stay so under every move (fold_solution.hpp, claim 1).
 Cells cellsOrDie(const puzzle::Board& board) {
-    const std::optional<solver::arrangement::Reaching> reaching =
-        solver::arrangement::cellsOf(puzzle::flatOf(board));
-    if (!reaching) {
+    const std::optional<solver::arrangement::Reachable> reachable =
+        solver::arrangement::reachableArrangement(puzzle::flatOf(board));
+    if (!reachable) {
         std::fputs("make_distance_table: a move left the arrangements\n", stderr);
         std::exit(1);
     }
-    return reaching->cells;
+    return reachable->cells;
 }
 
 }  // namespace

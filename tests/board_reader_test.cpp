@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "frontend/board_writer.hpp"
+#include "tests/support.hpp"
 #include "tests/support/plain_board_reader.hpp"
 #include "tests/support/read_rows.hpp"
-#include "tests/support.hpp"
 
 namespace frontend {
 namespace {

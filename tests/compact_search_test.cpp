@@ -71,8 +71,7 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
         }
         const std::string plain = outcomeString(searchGeneral(queueOf(board)));
         // The program decides boards of at most one hole by the rules alone.
-        ASSERT_EQ(outcomeString(foldSolution(queueOf(board))), plain)
-            << puzzle::boardString(board);
+        ASSERT_EQ(outcomeString(foldSolution(queueOf(board))), plain) << puzzle::boardString(board);
         if (puzzle::holeCount(puzzle::flatOf(board)) < 2) {
             return;
         }

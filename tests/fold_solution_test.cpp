@@ -212,7 +212,8 @@ TEST(FoldSolutionTest, QueuesOfSeveralItemsAreServedInOrder) {
     // taken next, so its step is the answer.
     SearchQueue queue;
     const Board twoMoves{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {Loch, I(7), I(8)}};
-    queue.front.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::goalBoard())), Steps{}.push(Direction::U)});
+    queue.front.push_back(
+        SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::goalBoard())), Steps{}.push(Direction::U)});
     queue.front.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(twoMoves)), Steps{}});
     EXPECT_EQ(foldSolution(std::move(queue)), SearchOutcome{MovePath{Direction::U}});
     EXPECT_EQ(foldSolution(SearchQueue{}), SearchOutcome{SearchFailure::QueueExhausted});

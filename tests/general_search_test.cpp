@@ -121,7 +121,8 @@ TEST(GeneralSearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
     const auto queued = [&] {
         SearchQueue queue;
-        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(oneMove)), Steps{}.push(U).push(D)});
+        queue.back.push_back(
+            SearchItem{unfoldSpiel(puzzle::flatOf(oneMove)), Steps{}.push(U).push(D)});
         return queue;
     };
     EXPECT_EQ(foldSolution(queued()), (SearchOutcome{MovePath{U, D, R}}));

@@ -41,7 +41,7 @@ inline SearchQueue queueOf(const puzzle::Board& board) {
 }
 
 inline std::string pathString(const MovePath& path) {
-    std::string line = frontend::resultLine(path);
+    std::string line = frontend::pathLine(path);
     line.pop_back();
     return line;
 }

@@ -4,10 +4,6 @@
 
 namespace solver {
 
-GameTree unfoldSpiel(puzzle::FlatBoard board) {
-    return GameTree(std::move(board));
-}
-
 Examined examine(const GameTree& node) {
     const puzzle::Board board = puzzle::boardOf(node.board());
     if (puzzle::isGoal(board)) {

@@ -38,7 +38,9 @@ struct N {
 using Examined = std::variant<Done, N>;
 
 // The root of a board's game tree, not yet examined.
-GameTree unfoldSpiel(puzzle::FlatBoard board);
+inline GameTree unfoldSpiel(puzzle::FlatBoard board) {
+    return GameTree(std::move(board));
+}
 
 // Works out a node: `Done` when its board is the goal, else `N` with a child for every move
 // of `moveOrder` that is not refused.

@@ -57,10 +57,4 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items) {
     return queue;
 }
 
-SearchQueue initialQueue(GameTree root) {
-    SearchQueue queue;
-    queue.first.emplace(SearchItem{std::move(root), Steps{}});
-    return queue;
-}
-
 }  // namespace solver

@@ -74,7 +74,11 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
 
 // The queue the search starts from: one item in `front`, the root of a game tree with no
 // steps, and nothing in `back`.
-SearchQueue initialQueue(GameTree root);
+inline SearchQueue initialQueue(GameTree root) {
+    SearchQueue queue;
+    queue.first.emplace(SearchItem{std::move(root), Steps{}});
+    return queue;
+}
 
 
 }  // namespace solver

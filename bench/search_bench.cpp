@@ -101,7 +101,8 @@ auto queueOf(const Board& board) {
 
 void answer(benchmark::State& state, const Board& board) {
     measure(
-        state, [&board] { return solver::initialQueue(solver::unfoldSpiel(puzzle::flatOf(board))); },
+        state,
+        [&board] { return solver::initialQueue(solver::unfoldSpiel(puzzle::flatOf(board))); },
         [](solver::SearchQueue queue) {
             benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
         });

@@ -18,7 +18,7 @@ namespace frontend {
 // library's public directions), so that every writer of the line is this one. The line grows
 // once and is written in place.
 template <typename Move>
-    requires std::is_enum_v<Move>
+requires std::is_enum_v<Move>
 void appendPathLine(std::string& line, std::span<const Move> path) {
     const std::size_t at = line.size();
     line.resize(at + std::max<std::size_t>(3, 2 * path.size() + 2));

@@ -80,5 +80,4 @@ inline SearchQueue initialQueue(GameTree root) {
     return queue;
 }
 
-
 }  // namespace solver

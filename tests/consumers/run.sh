@@ -25,22 +25,40 @@ fi
 # the text block after it.
 awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1; next }
      code && /^```$/ { exit } code' "$source_dir/README.md" >"$work/example.cpp"
+expected=$work/expected
 awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1 } code && /^```text$/ { out = 1; next }
-     out && /^```$/ { exit } out' "$source_dir/README.md" >"$work/expected"
+     out && /^```$/ { exit } out' "$source_dir/README.md" >"$expected"
 [[ -s $work/example.cpp && -s $work/expected ]] || { echo "README: no library example"; exit 1; }
 
+# with_cmake NAME PROJECT -DVARIABLE=VALUE...: configures and builds the example with the CMake
+# project in tests/consumers/PROJECT, runs it and compares its output with the README's.
+with_cmake() {
+    local name=$1 project=$2
+    shift 2
+    cmake -S "$source_dir/tests/consumers/$project" -B "$work/$name" "$@" \
+        -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$work/$name" >/dev/null
+    "$work/$name/example" >"$work/$name.out"
+    diff "$expected" "$work/$name.out"
+}
+
 # Nothing of the build tree may be needed: only the prefix is named.
-cmake -S "$source_dir/tests/consumers/cmake" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/prefix" \
-    -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/cmake" >/dev/null
-"$work/cmake/example" >"$work/cmake.out"
-diff "$work/expected" "$work/cmake.out"
+with_cmake installed cmake -DCMAKE_PREFIX_PATH="$work/prefix"
 echo "find_package: the example prints what the README says"
+
+# The build tree's own package, without installing: find_package with solve_DIR.
+with_cmake build-tree cmake -Dsolve_DIR="$build"
+echo "find_package in the build tree: the example prints what the README says"
 
 libdir=$(dirname "$(find "$work/prefix" -name solve.pc)")
 export PKG_CONFIG_PATH=$libdir
 read -ra flags <<<"$(pkg-config --cflags --libs solve)"
 "${CXX:-c++}" -std=c++20 -o "$work/pkg-config-example" "$work/example.cpp" "${flags[@]}"
 LD_LIBRARY_PATH=$(dirname "$libdir") "$work/pkg-config-example" >"$work/pkg-config.out"
-diff "$work/expected" "$work/pkg-config.out"
+diff "$expected" "$work/pkg-config.out"
 echo "pkg-config $(pkg-config --modversion solve): the example prints what the README says"
+
+# The library built inside another project with add_subdirectory, without GoogleTest or the
+# programs' tests.
+with_cmake subdirectory subdirectory -DSOLVE_SOURCE="$source_dir"
+echo "add_subdirectory: the example prints what the README says"

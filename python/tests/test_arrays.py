@@ -1,6 +1,7 @@
 """The calls on NumPy arrays of boards, against solve() and the program's answers."""
 
 import itertools
+import tracemalloc
 
 import numpy as np
 import pytest
@@ -58,6 +59,18 @@ def test_an_array_is_read_in_place_without_a_copy():
     boards.flags.writeable = False
     assert solve.distances(boards).tolist() == [0, 1, 0, 0]
     assert solve.first_moves(boards).tolist() == [-1, solve.MOVES.index("R"), -1, -1]
+    # A million boards (9 MB) take no more memory than their answers (1 MB): NumPy's
+    # allocations are traced.
+    many = solve.random_boards(10**6, seed=4)
+    for shape in ((-1, 9), (-1, 3, 3)):
+        tracemalloc.start()
+        try:
+            solve.distances(many.reshape(shape))
+            solve.first_moves(many.reshape(shape))
+            peak = tracemalloc.get_traced_memory()[1]
+        finally:
+            tracemalloc.stop()
+        assert 10**6 <= peak < 3 * 10**6
 
 
 @settings(max_examples=100, deadline=None)

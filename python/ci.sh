@@ -3,12 +3,13 @@
 # the repository: `source python/ci.sh`, then `python_module` (a step of its own).
 #
 # python_module installs the Debian packages the module needs where they are missing (without
-# recommended packages), then, as the README says: installs the module with pip from this
-# tree into a fresh virtual environment of Debian's python3 (--system-site-packages, nothing
-# downloaded) and runs its tests against that installed copy, from outside the tree and
-# against the release build's solve; builds it with the python workflow preset, which runs the
-# same tests on the build's package; and installs a CMake build made for another fresh
-# virtual environment into it, where that interpreter must find it.
+# recommended packages), then runs the README's command of its Python section in a fresh clone
+# (a virtual environment of Debian's python3 with --system-site-packages, and pip install
+# --no-build-isolation of the clone, with no package index to download from) and the module's
+# tests against that installed copy, from outside the tree and against the release build's
+# solve; builds the module with the python workflow preset, which runs the same tests on the
+# build's package; and installs a CMake build made for another fresh virtual environment
+# into it, where that interpreter must find it.
 
 python_packages=(python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11 python3-numpy
     python3-pytest python3-hypothesis)
@@ -44,17 +45,26 @@ python_imports() {
         [[ $file == "$2"/* ]]
 }
 
+# The README's install command: the first sh block of its Python section.
+python_readme_command() {
+    awk '/^## / { section = $0 } section == "## Python" && /^```sh$/ { inside = 1; next }
+        inside && /^```$/ { exit } inside' README.md
+}
+
 python_module() {
-    local status=0
+    local status=0 command
     python_scratch=$(mktemp -d)
     mkdir "$python_scratch/run"
     {
         python_install &&
             cmake --workflow --preset release &&
-            /usr/bin/python3 -m venv --system-site-packages "$python_scratch/pip" &&
-            PIP_NO_INDEX=1 "$python_scratch/pip/bin/pip" install --no-build-isolation . &&
-            python_imports "$python_scratch/pip/bin/python" "$python_scratch/pip" &&
-            python_tests "$python_scratch/pip/bin/python" &&
+            command=$(python_readme_command) &&
+            [[ $command == *"pip install --no-build-isolation ."* ]] &&
+            git clone -q . "$python_scratch/solve" &&
+            echo "+ $command" &&
+            (cd "$python_scratch/solve" && PIP_NO_INDEX=1 bash -c "$command") &&
+            python_imports "$python_scratch/solve/venv/bin/python" "$python_scratch/solve/venv" &&
+            python_tests "$python_scratch/solve/venv/bin/python" &&
             cmake --workflow --preset python &&
             /usr/bin/python3 -m venv --system-site-packages "$python_scratch/cmake" &&
             cmake --fresh -S . -B build/python-venv -DCMAKE_BUILD_TYPE=Release -DSOLVE_WERROR=ON \

@@ -7,12 +7,13 @@
 # (a virtual environment of Debian's python3 with --system-site-packages, and pip install
 # --no-build-isolation of the clone, with no package index to download from) and the module's
 # tests against that installed copy, from outside the tree and against the release build's
-# solve; builds the module with the python workflow preset, which runs the same tests on the
-# build's package; and installs a CMake build made for another fresh virtual environment
-# into it, where that interpreter must find it.
+# solve, and mypy's stubtest of the type stubs against it; builds the module with the python
+# workflow preset, which runs the same tests on the build's package; and installs a CMake
+# build made for another fresh virtual environment into it, where that interpreter must find
+# it.
 
 python_packages=(python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11 python3-numpy
-    python3-pytest python3-hypothesis)
+    python3-pytest python3-hypothesis python3-mypy)
 
 python_install() {
     local package missing=()
@@ -65,6 +66,7 @@ python_module() {
             (cd "$python_scratch/solve" && PIP_NO_INDEX=1 bash -c "$command") &&
             python_imports "$python_scratch/solve/venv/bin/python" "$python_scratch/solve/venv" &&
             python_tests "$python_scratch/solve/venv/bin/python" &&
+            (cd "$python_scratch/run" && "$python_scratch/solve/venv/bin/python" -m mypy.stubtest solve) &&
             cmake --workflow --preset python &&
             /usr/bin/python3 -m venv --system-site-packages "$python_scratch/cmake" &&
             cmake --fresh -S . -B build/python-venv -DCMAKE_BUILD_TYPE=Release -DSOLVE_WERROR=ON \

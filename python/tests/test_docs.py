@@ -69,7 +69,7 @@ def test_the_stubs_name_what_the_module_has():
             named.add(node.name)
         elif isinstance(node, ast.AnnAssign):
             named.add(node.target.id)
-    aliases = {"Tile", "Board", "BoardValue"}
+    aliases = {"_Tile", "_Board", "_BoardValue"}
     assert named - aliases - {"__version__"} == set(solve.__all__)
     for node in tree.body:
         if isinstance(node, ast.FunctionDef):

@@ -161,8 +161,10 @@ bool isNumpyArray(py::handle object) {
         PyErr_Clear();
         return false;
     }
+    // None where an import of NumPy is barred.
+    const bool loaded = numpy != Py_None;
     Py_DECREF(numpy);
-    return py::isinstance<py::array>(object);
+    return loaded && py::isinstance<py::array>(object);
 }
 
 // An array of boards as the library reads them: C-contiguous bytes, nine per board, on

@@ -76,6 +76,25 @@ def test_running_out_of_memory_raises_out_of_memory():
     assert run.stdout.strip() == str(["OutOfMemory: out of memory"] * 2 + [["R"] * 64, [1]])
 
 
+def test_numpy_is_needed_only_by_the_array_calls():
+    script = textwrap.dedent(
+        """
+        import sys
+        sys.modules["numpy"] = None  # no NumPy to import
+        import solve
+        print(solve.solve([[1, 2, 3], [4, 5, 6], [7, None, 8]]), solve.solve_many(["[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]"]))
+        for call in (lambda: solve.distances([[1] * 9]), lambda: solve.random_boards(1)):
+            try:
+                call()
+            except ImportError as error:
+                print("ImportError")
+        """
+    )
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split("\n")[:3] == ["R ['R']", "ImportError", "ImportError"]
+
+
 contiguous = np.zeros((4, 9), dtype=np.uint8)
 
 

@@ -479,11 +479,14 @@ py::list solveMany(py::handle texts, py::handle threads) {
     // The texts go to the library a slice at a time: while it answers one slice on its threads,
     // this thread makes Python's objects of the answers to the slice before, which for a
     // million texts takes about as long.
-    constexpr std::size_t slice = std::size_t{1} << 16;
+    // The first slice is short, so that this thread soon has answers to work on.
+    const auto end = [&](std::size_t first) {
+        return std::min(views.size(),
+                        first + (first == 0 ? std::size_t{1} << 14 : std::size_t{1} << 16));
+    };
     const auto answer = [&](std::size_t first) {
         const std::span<const std::string_view> texts(views);
-        return solve::solveTexts(texts.subspan(first, std::min(slice, views.size() - first)),
-                                 threadCount);
+        return solve::solveTexts(texts.subspan(first, end(first) - first), threadCount);
     };
     Outcomes ready = solve::Failure::OutOfMemory;
     {
@@ -493,20 +496,26 @@ py::list solveMany(py::handle texts, py::handle threads) {
     const std::array<char, 4>& letter = letters();
     // Texts that fail alike share one instance of their failure.
     py::object failures[static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1];
-    for (std::size_t first = 0; first < views.size(); first += slice) {
+    std::vector<solve::Result<solve::Path>> spent;
+    for (std::size_t first = 0; first < views.size(); first = end(first)) {
         Outcomes coming = solve::Failure::OutOfMemory;
         Helper helper;
-        if (first + slice < views.size()) {
+        if (const std::size_t next = end(first); next < views.size()) {
             try {
-                helper.thread = std::thread(
-                    [&coming, &answer, first]() noexcept { coming = answer(first + slice); });
+                // The helper also frees the answers made into objects before, which costs this
+                // thread as much as making them.
+                helper.thread = std::thread([&coming, &answer, &spent, next]() noexcept {
+                    spent.clear();
+                    spent.shrink_to_fit();
+                    coming = answer(next);
+                });
             } catch (const std::exception&) {
                 // No thread to answer beside this one: one slice after the other.
                 const py::gil_scoped_release unlocked;
-                coming = answer(first + slice);
+                coming = answer(next);
             }
         }
-        const std::vector<solve::Result<solve::Path>> answers = take(std::move(ready));
+        std::vector<solve::Result<solve::Path>> answers = take(std::move(ready));
         for (std::size_t i = 0; i < answers.size(); ++i) {
             PyObject* result = nullptr;
             if (answers[i]) {
@@ -532,6 +541,7 @@ py::list solveMany(py::handle texts, py::handle threads) {
             const py::gil_scoped_release unlocked;
             helper.thread.join();
         }
+        spent = std::move(answers);
         ready = std::move(coming);
     }
     return results;

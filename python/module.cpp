@@ -478,8 +478,8 @@ py::list solveMany(py::handle texts, py::handle threads) {
     }
     // The texts go to the library a slice at a time: while it answers one slice on its threads,
     // this thread makes Python's objects of the answers to the slice before, which for a
-    // million texts takes about as long.
-    // The first slice is short, so that this thread soon has answers to work on.
+    // million texts takes about as long. The first slice is short, so that this thread soon
+    // has answers to work on.
     const auto end = [&](std::size_t first) {
         return std::min(views.size(),
                         first + (first == 0 ? std::size_t{1} << 14 : std::size_t{1} << 16));

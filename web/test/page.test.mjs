@@ -19,7 +19,7 @@ import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(repo, "build/web"));
+const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(repo, "build/web/site"));
 
 function firstExisting(candidates) {
   return candidates.find((file) => file && fs.existsSync(file));

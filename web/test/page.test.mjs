@@ -422,7 +422,9 @@ describe("the page", () => {
         }
       }
     }
-    // A refused move does not scroll the page either: the hole is on the bottom row.
+    // A refused move does not scroll the page either: the hole is on the bottom row. (The
+    // arrow on the last control scrolls the page smoothly, as it should: that ends first.)
+    await new Promise((resolve) => setTimeout(resolve, 1000));
     await typeBoard(page, goal);
     for (const selector of ['[data-cell="0"]', null]) {
       await focus(selector);

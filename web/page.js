@@ -165,7 +165,6 @@
     $("undo").disabled = made === 0;
     $("redo").disabled = game.future.length === 0;
     $("hint").disabled = !table || answer !== null || here <= 0;
-    $("hint").setAttribute("aria-pressed", String(hint && !answer && here > 0));
   }
 
   // The player: the answer line's current move, the slider, the steps and the move's name.

@@ -23,18 +23,18 @@ std::string boardOfRows(std::size_t bytes, int tiles) {
     return text + "]";
 }
 
-// The board as the program's readers give it, a row vector per row.
+// The board as rows, a row vector per row, as a caller of the library's readBoard gets it.
 void read(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(frontend::readBoard(text));
+        benchmark::DoNotOptimize(puzzle::boardOf(*frontend::readBoard(text)));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// The board laid out flat, as it can be handed on without a row vector per row.
+// The board laid out flat, as the reader gives it and the search takes it.
 void readFlat(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(frontend::readFlatBoard(text));
+        benchmark::DoNotOptimize(frontend::readBoard(text));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -1,6 +1,7 @@
 // Time and memory of the solver on the hardest boards and on boards of odd shapes.
 //
-// `answer` times what the programs run (`solveRoot` on the board as read, laid out flat),
+// `answer` times what the programs run (`foldSolution` on the root of the board as read,
+// laid out flat),
 // `plain` the plain search over board values that every faster path is checked against, and
 // `textbook` a breadth-first search over strings, for scale. Each reports, as the counter
 // `peak_KiB`, the most memory allocated at once during one run, over what was held before it.
@@ -95,13 +96,16 @@ void measure(benchmark::State& state, const Make& make, const Run& run) {
 
 // A queue holding only the board.
 auto queueOf(const Board& board) {
-    return [&board] { return solver::initialQueue(board); };
+    return [&board] { return solver::initialQueue(solver::unfoldSpiel(puzzle::flatOf(board))); };
 }
 
 void answer(benchmark::State& state, const Board& board) {
     measure(
-        state, [&board] { return puzzle::flatOf(board); },
-        [](const puzzle::FlatBoard& flat) { benchmark::DoNotOptimize(solver::solveRoot(flat)); });
+        state,
+        [&board] { return solver::initialQueue(solver::unfoldSpiel(puzzle::flatOf(board))); },
+        [](solver::SearchQueue queue) {
+            benchmark::DoNotOptimize(solver::foldSolution(std::move(queue)));
+        });
 }
 
 void plain(benchmark::State& state, const Board& board) {

@@ -17,3 +17,14 @@ file(RELATIVE_PATH solve_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LI
 string(REGEX REPLACE "/$" "" solve_pc_to_prefix "${solve_pc_to_prefix}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/solve.pc.in ${PROJECT_BINARY_DIR}/cmake/solve.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/cmake/solve.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The same package for the build tree, for projects that use a build of this one without
+# installing it: find_package(solve CONFIG) with solve_DIR set to the build folder.
+export(EXPORT solveTargets NAMESPACE solve:: FILE ${PROJECT_BINARY_DIR}/solveTargets.cmake)
+file(WRITE ${PROJECT_BINARY_DIR}/solveConfig.cmake [[
+include(CMakeFindDependencyMacro)
+find_dependency(Threads)
+include("${CMAKE_CURRENT_LIST_DIR}/solveTargets.cmake")
+]])
+file(COPY_FILE ${PROJECT_BINARY_DIR}/cmake/solveConfigVersion.cmake
+  ${PROJECT_BINARY_DIR}/solveConfigVersion.cmake ONLY_IF_DIFFERENT)

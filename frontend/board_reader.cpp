@@ -410,9 +410,9 @@ class Parser {
 // nearly every board comes, in one pass over its bytes and without tokens. Nothing for any
 // other text, which the parser then reads; the parser reads this form to the same board, so
 // the board never depends on which of the two read it.
-class WrittenThreeByThree {
+class CanonicalThreeByThreeReader {
   public:
-    explicit WrittenThreeByThree(std::string_view text)
+    explicit CanonicalThreeByThreeReader(std::string_view text)
         : at_(text.data()), end_(text.data() + text.size()) {}
 
     std::optional<puzzle::FlatBoard> board() {
@@ -477,19 +477,11 @@ class WrittenThreeByThree {
 
 }  // namespace
 
-std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
-    if (std::optional<puzzle::FlatBoard> written = WrittenThreeByThree(text).board()) {
-        return written;
+std::optional<puzzle::FlatBoard> readBoard(std::string_view text) {
+    if (std::optional<puzzle::FlatBoard> canonical = CanonicalThreeByThreeReader(text).board()) {
+        return canonical;
     }
     return Parser(text).board();
-}
-
-std::optional<puzzle::Board> readBoard(std::string_view text) {
-    std::optional<puzzle::FlatBoard> flat = readFlatBoard(text);
-    if (!flat) {
-        return std::nullopt;
-    }
-    return puzzle::boardOf(*flat);
 }
 
 }  // namespace frontend

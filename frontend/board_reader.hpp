@@ -14,9 +14,6 @@ namespace frontend {
 // row, a tile or a number. Nothing when the text is anything else: the failure whose text
 // is `texts::unreadableBoard`. The board comes laid out flat: two arrays that grow with the
 // text, and no allocation per row.
-std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
-
-// The same reading, the board as rows: `puzzle::boardOf` of the flat board.
-std::optional<puzzle::Board> readBoard(std::string_view text);
+std::optional<puzzle::FlatBoard> readBoard(std::string_view text);
 
 }  // namespace frontend

@@ -39,16 +39,4 @@ std::string writeBoard(const puzzle::Board& board) {
     return text + "]";
 }
 
-std::string writeRow(const puzzle::Row& row) {
-    std::string text;
-    appendRow(text, row);
-    return text;
-}
-
-std::string writeTile(puzzle::Tile tile) {
-    std::string text;
-    appendTile(text, tile);
-    return text;
-}
-
 }  // namespace frontend

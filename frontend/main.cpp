@@ -53,7 +53,7 @@ int run(std::string_view program, int argc, char** argv) {
     if (argc != 2) {
         return report(program, texts::wrongArgumentCount);
     }
-    std::optional<puzzle::Board> board = frontend::readBoard(argv[1]);
+    std::optional<puzzle::FlatBoard> board = frontend::readBoard(argv[1]);
     if (!board) {
         return report(program, texts::unreadableBoard);
     }
@@ -62,7 +62,7 @@ int run(std::string_view program, int argc, char** argv) {
     if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
         return report(program, textOf(*failure));
     }
-    const std::string line = frontend::resultLine(std::get<solver::MovePath>(outcome));
+    const std::string line = frontend::pathLine(std::get<solver::MovePath>(outcome));
     // A result line that cannot be written in full is a failure, not a success.
     if (!frontend::writeAll(STDOUT_FILENO, line) || ::close(STDOUT_FILENO) != 0) {
         const std::string reason = std::strerror(errno);

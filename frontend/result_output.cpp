@@ -2,15 +2,9 @@
 
 namespace frontend {
 
-std::string resultLine(const solver::MovePath& path) {
-    std::string line = "[";
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i > 0) {
-            line += ',';
-        }
-        line += puzzle::directionName(path[i]);
-    }
-    line += "]\n";
+std::string pathLine(const solver::MovePath& path) {
+    std::string line;
+    appendPathLine(line, std::span<const puzzle::Direction>(path));
     return line;
 }
 

@@ -1,13 +1,41 @@
 #pragma once
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <span>
 #include <string>
+#include <type_traits>
 
+#include "puzzle/direction.hpp"
 #include "solver/outcome.hpp"
 
 namespace frontend {
 
-// The result line: the path's one-letter moves between brackets, separated by commas, and a
-// line feed, e.g. "[L,U,R,D]\n"; "[]\n" for the empty path.
-std::string resultLine(const solver::MovePath& path);
+// Appends the result line of a path to `line`: the path's one-letter moves between brackets,
+// separated by commas, and a line feed, e.g. "[L,U,R,D]\n"; "[]\n" for the empty path. The
+// moves are `puzzle::Direction`s or values of another enumeration with the same values (the
+// library's public directions), so that every writer of the line is this one. The line grows
+// once and is written in place.
+template <typename Move>
+requires std::is_enum_v<Move>
+void appendPathLine(std::string& line, std::span<const Move> path) {
+    const std::size_t at = line.size();
+    line.resize(at + std::max<std::size_t>(3, 2 * path.size() + 2));
+    char* cell = line.data() + at;
+    *cell++ = '[';
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        *cell++ = puzzle::directionName(static_cast<puzzle::Direction>(path[i]))[0];
+        *cell++ = i + 1 < path.size() ? ',' : ']';
+    }
+    if (path.empty()) {
+        *cell++ = ']';
+    }
+    *cell++ = '\n';
+    assert(cell == line.data() + line.size());
+}
+
+// The result line of a path, as `appendPathLine` writes it.
+std::string pathLine(const solver::MovePath& path);
 
 }  // namespace frontend

@@ -15,6 +15,7 @@
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
 #include "tests/support/plain_board_reader.hpp"
+#include "tests/support/read_rows.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<puzzle::Board> board = frontend::readBoard(text);
+    const std::optional<puzzle::Board> board = testing_support::readRows(text);
     // Texts nested deeper than the plain reader recurses are left to the unit tests.
     const plain::Reading reference = plain::readBoard(text);
     if (reference.outcome != plain::Outcome::TooDeep) {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("the board reader and the plain reader disagree\n");
         }
     }
-    if (board && frontend::readBoard(frontend::writeBoard(*board)) != board) {
+    if (board && testing_support::readRows(frontend::writeBoard(*board)) != board) {
         fail("a board does not read back from its canonical text\n");
     }
     return 0;

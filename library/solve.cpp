@@ -18,6 +18,8 @@
 #include "frontend/result_output.hpp"
 #include "puzzle/flat_board.hpp"
 #include "puzzle/moves.hpp"
+#include "solver/definition/game_tree.hpp"
+#include "solver/definition/search_queue.hpp"
 #include "solver/fold_solution.hpp"
 
 namespace solve {
@@ -96,10 +98,11 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
     return path;
 }
 
-// The outcome of the search from the root of the board's game tree, unfoldSpiel's node with
-// no steps, exactly as `solve` runs it.
-Result<Path> answer(const puzzle::FlatBoard& board) {
-    return publicOf(solver::solveRoot(board));
+// The outcome of the search from the root of the board's game tree, exactly as `solve` runs
+// it: `unfoldSpiel`'s node alone in the queue that `foldSolution` takes.
+Result<Path> searchFromRoot(puzzle::FlatBoard board) {
+    return publicOf(
+        solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(board)))));
 }
 
 // Runs a call, giving the out-of-memory failure where an allocation fails in it.
@@ -118,12 +121,12 @@ auto guarded(Call call) noexcept -> decltype(call()) {
 }  // namespace
 
 Result<Board> goalBoard() noexcept {
-    return guarded([]() -> Result<Board> { return publicOf(puzzle::goalBoard); });
+    return guarded([]() -> Result<Board> { return publicOf(puzzle::goalBoard()); });
 }
 
 Result<Board> readBoard(std::string_view text) noexcept {
     return guarded([&]() -> Result<Board> {
-        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
+        const std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
@@ -132,27 +135,24 @@ Result<Board> readBoard(std::string_view text) noexcept {
 }
 
 Result<Path> solveBoard(const Board& board) noexcept {
-    return guarded([&] { return answer(puzzle::flatOf(internalOf(board))); });
+    return guarded([&] { return searchFromRoot(puzzle::flatOf(internalOf(board))); });
 }
 
 Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
-        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
+        std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
-        return answer(*board);
+        return searchFromRoot(std::move(*board));
     });
 }
 
 Result<std::string> pathLine(const Path& path) noexcept {
     return guarded([&]() -> Result<std::string> {
-        solver::MovePath moves;
-        moves.reserve(path.size());
-        for (const Direction direction : path) {
-            moves.push_back(internalOf(direction));
-        }
-        return frontend::resultLine(moves);
+        std::string line;
+        frontend::appendPathLine(line, std::span<const Direction>(path));
+        return line;
     });
 }
 
@@ -218,20 +218,7 @@ Result<std::vector<Move>> admittedMoves(const Board& board) noexcept {
 bool appendPathLine(std::string& line, const Path& path) noexcept {
     const std::size_t before = line.size();
     try {
-        // "[", the moves separated by commas, "]" and a line feed, written in place: one
-        // letter and one separator for each move, and "[]\n" for none.
-        line.resize(before + std::max<std::size_t>(3, 2 * path.size() + 2));
-        char* cell = line.data() + before;
-        *cell++ = '[';
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            *cell++ = puzzle::directionName(internalOf(path[i]))[0];
-            *cell++ = i + 1 < path.size() ? ',' : ']';
-        }
-        if (path.empty()) {
-            *cell++ = ']';
-        }
-        *cell++ = '\n';
-        assert(cell == line.data() + line.size());
+        frontend::appendPathLine(line, std::span<const Direction>(path));
         return true;
     } catch (const std::exception&) {
         line.resize(before);

@@ -4,14 +4,21 @@
 
 namespace puzzle {
 
-bool isGoal(const Board& board) {
-    // std::vector's equality compares sizes first and stops at the first unequal element.
-    return goalBoard == board;
+Board goalBoard() {
+    Board board;
+    board.reserve(goalRows.size());
+    for (const auto& row : goalRows) {
+        board.emplace_back(row.begin(), row.end());
+    }
+    return board;
 }
 
-bool isThreeByThree(const Board& board) {
-    return board.size() == 3 &&
-           std::all_of(board.begin(), board.end(), [](const Row& row) { return row.size() == 3; });
+bool isGoal(const Board& board) {
+    return board.size() == goalRows.size() &&
+           std::equal(board.begin(), board.end(), goalRows.begin(),
+                      [](const Row& row, const auto& goal) {
+                          return std::equal(row.begin(), row.end(), goal.begin(), goal.end());
+                      });
 }
 
 }  // namespace puzzle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,13 +43,18 @@ using Row = std::vector<Tile>;
 // Rows and boards compare by structure (std::vector's equality: same length, equal elements).
 using Board = std::vector<Row>;
 
-// The goal: the numbers 1 to 8 in reading order and the hole in the bottom-right cell.
-inline const Board goalBoard{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
+// The goal: the numbers 1 to 8 in reading order and the hole in the bottom-right cell, as
+// constant data: the one constant that the whole program shares.
+inline constexpr std::array<std::array<Tile, 3>, 3> goalRows{{
+    {I(1), I(2), I(3)},
+    {I(4), I(5), I(6)},
+    {I(7), I(8), Loch},
+}};
+
+// The goal as a board value.
+Board goalBoard();
 
 // True exactly when the board equals the goal: three rows of three tiles, tile by tile.
 bool isGoal(const Board& board);
-
-// True when the board has three rows of three tiles each, the shape of the goal.
-bool isThreeByThree(const Board& board);
 
 }  // namespace puzzle

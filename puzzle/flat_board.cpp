@@ -22,6 +22,11 @@ Board boardOf(const FlatBoard& flat) {
 
 FlatBoard flatOf(const Board& board) {
     FlatBoard flat;
+    std::size_t tiles = 0;
+    for (const Row& row : board) {
+        tiles += row.size();
+    }
+    flat.tiles.reserve(tiles);
     flat.rowLengths.reserve(board.size());
     for (const Row& row : board) {
         flat.tiles.insert(flat.tiles.end(), row.begin(), row.end());

@@ -7,7 +7,7 @@
 
 namespace solver::arrangement {
 
-std::optional<Reaching> cellsOf(const puzzle::FlatBoard& board) {
+std::optional<Reachable> reachableArrangement(const puzzle::FlatBoard& board) {
     Cells cells{};
     unsigned seen = 0;  // bit v: the value v is placed
     std::size_t rows = 0;
@@ -33,7 +33,7 @@ std::optional<Reaching> cellsOf(const puzzle::FlatBoard& board) {
         return std::nullopt;
     }
     assert(seen == 0x1FFU);
-    return Reaching{cells, board.rowLengths.size() == 3 ? Rows::Alone : Rows::AmongEmptyRows};
+    return Reachable{cells, board.rowLengths.size() == 3 ? Rows::Alone : Rows::AmongEmptyRows};
 }
 
 std::size_t holeOf(const Cells& cells) {

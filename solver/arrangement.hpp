@@ -27,17 +27,17 @@ inline constexpr Cells goal{1, 2, 3, 4, 5, 6, 7, 8, 0};
 enum class Rows : std::uint8_t { Alone, AmongEmptyRows };
 
 // A board that can reach the goal, as its arrangement and where its rows stand.
-struct Reaching {
+struct Reachable {
     Cells cells;
     Rows rows;
 
-    friend bool operator==(const Reaching&, const Reaching&) = default;
+    friend bool operator==(const Reachable&, const Reachable&) = default;
 };
 
 // The board as an arrangement when its non-empty rows are three rows of three that hold the
 // hole and the tiles 1 to 8 once each, the only boards that can reach the goal
 // (fold_solution.hpp, claim 1); nothing for any other board.
-std::optional<Reaching> cellsOf(const puzzle::FlatBoard& board);
+std::optional<Reachable> reachableArrangement(const puzzle::FlatBoard& board);
 
 // The cell that holds the hole.
 std::size_t holeOf(const Cells& cells);

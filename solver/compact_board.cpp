@@ -400,10 +400,6 @@ class LiveTriples {
 
 }  // namespace
 
-std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root) {
-    return of(root, Layout::of(root));
-}
-
 std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layout& rootLayout) {
     Frame frame;
     frame.layout_ = rootLayout;
@@ -537,44 +533,6 @@ Frame::Effect Frame::effect(LiveView board, puzzle::Direction direction) const {
         return Effect::Changes;
     }
     return cells;
-}
-
-puzzle::Board Frame::wholeBoard(const puzzle::FlatBoard& root, LiveView board) const {
-    std::vector<puzzle::Row> columns;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        columns.resize(std::max(columns.size(), row.size()));
-        for (std::size_t j = 0; j < row.size(); ++j) {
-            columns[j].push_back(row[j]);
-        }
-    }
-    for (std::size_t i = 0; i < board.cells().size(); ++i) {
-        const auto [column, rank] = layout_.columnAndRank(livePlaces_.empty() ? i : livePlaces_[i]);
-        const Cell cell = board.cells()[i];
-        columns[column][rank] =
-            cell == hole_ ? puzzle::Loch : puzzle::I(static_cast<std::int32_t>(cell));
-    }
-    puzzle::Board whole;
-    if (board.shape() == Shape::AsGiven) {
-        std::vector<std::size_t> rank(columns.size(), 0);
-        for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-            if (row.empty()) {
-                continue;
-            }
-            puzzle::Row& rebuilt = whole.emplace_back();
-            for (std::size_t j = 0; j < row.size(); ++j) {
-                rebuilt.push_back(columns[j][rank[j]++]);
-            }
-        }
-        return whole;
-    }
-    // Columns are longest first, so row k holds rank k of the first columns longer than k.
-    for (std::size_t k = 0; !columns.empty() && k < columns[0].size(); ++k) {
-        puzzle::Row& row = whole.emplace_back();
-        for (std::size_t j = 0; j < columns.size() && k < columns[j].size(); ++j) {
-            row.push_back(columns[j][k]);
-        }
-    }
-    return whole;
 }
 
 std::size_t Frame::bytes() const {

@@ -129,9 +129,8 @@ class Frame {
   public:
     struct Layout;
 
-    // The frame of the boards reachable from `root`, and the root as a board of it; the
-    // second takes the root's layout, `Layout::of(root)`, found before.
-    static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root);
+    // The frame of the boards reachable from `root`, and the root as a board of it, given the
+    // root's layout, `Layout::of(root)`, found before.
     static std::pair<Frame, LiveBoard> of(const puzzle::FlatBoard& root, const Layout& layout);
 
     // The board after the move in `moved`, and true; false when the board refuses it.
@@ -141,10 +140,6 @@ class Frame {
     // it gives back is one that no shift changes and whose shape it keeps.
     enum class Effect { Refused, GivesBack, Changes };
     Effect effect(LiveView board, puzzle::Direction direction) const;
-
-    // The whole board that `board` stands for, given the root the frame was made of (without
-    // its empty rows).
-    puzzle::Board wholeBoard(const puzzle::FlatBoard& root, LiveView board) const;
 
     // The heap bytes it holds (memory_bound.hpp).
     std::size_t bytes() const;
@@ -189,6 +184,9 @@ class Frame {
     };
 
   private:
+    // The tests' view of a frame: the whole board that one of its boards stands for.
+    friend struct FrameInspection;
+
     bool horizontal(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     bool vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const;
     // The triples that the move shifts on a board of the given shape.

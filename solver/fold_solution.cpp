@@ -14,14 +14,16 @@ namespace solver {
 
 namespace {
 
-// The outcome for the board of a queue's only item, or of the root of a board's game tree,
-// which is the same board with no steps before it: from the distance table when the board
-// can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any other board
-// with at most one hole (claim 2); else what the search over compact boards finds (claim 3).
-SearchOutcome decide(const puzzle::FlatBoard& board) {
-    if (const std::optional<arrangement::Reaching> reaching = arrangement::cellsOf(board)) {
-        return reaching->rows == arrangement::Rows::Alone ? solveAlone(reaching->cells)
-                                                          : solveAmongEmptyRows(reaching->cells);
+// The outcome for the board of a queue's only item, the root of its game tree: from the distance
+// table when the board can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any
+// other board with at most one hole (claim 2); else what the search over compact boards finds
+// (claim 3).
+SearchOutcome answerBoard(const puzzle::FlatBoard& board) {
+    if (const std::optional<arrangement::Reachable> reachable =
+            arrangement::reachableArrangement(board)) {
+        return reachable->rows == arrangement::Rows::Alone
+                   ? walkTable(reachable->cells)
+                   : walkTableAmongEmptyRows(reachable->cells);
     }
     if (puzzle::holeCount(board, 2) <= 1) {
         return SearchFailure::NoSolution;
@@ -29,35 +31,26 @@ SearchOutcome decide(const puzzle::FlatBoard& board) {
     return searchCompact(board, searchMemoryBound);
 }
 
-// A queue of one item is answered by `decide`, its item's steps in front of the path. Any
-// other queue goes to the plain search, which serves it item by item in queue order.
-SearchOutcome answer(SearchQueue queue) {
-    if (queue.size() != 1) {
-        return searchGeneral(std::move(queue));
-    }
-    const SearchItem& only = queue.front.empty() ? queue.back.front() : queue.front.front();
-    SearchOutcome outcome = decide(puzzle::flatOf(only.node.board()));
-    if (MovePath* path = std::get_if<MovePath>(&outcome); path != nullptr && !only.steps.empty()) {
-        MovePath steps = only.steps.path();
-        steps.insert(steps.end(), path->begin(), path->end());
-        *path = std::move(steps);
-    }
-    return outcome;
-}
-
 }  // namespace
 
+// A queue of one item is answered by `answerBoard`, its item's steps in front of the path. Any
+// other queue goes to the plain search, which serves it item by item in queue order.
 SearchOutcome foldSolution(SearchQueue queue) {
     try {
-        return answer(std::move(queue));
-    } catch (const std::bad_alloc&) {
-        return SearchFailure::OutOfMemory;
-    }
-}
-
-SearchOutcome solveRoot(const puzzle::FlatBoard& board) {
-    try {
-        return decide(board);
+        if (queue.size() != 1) {
+            return searchGeneral(std::move(queue));
+        }
+        const SearchItem& only = queue.first           ? *queue.first
+                                 : queue.front.empty() ? queue.back.front()
+                                                       : queue.front.front();
+        SearchOutcome outcome = answerBoard(only.node.board());
+        if (MovePath* path = std::get_if<MovePath>(&outcome);
+            path != nullptr && !only.steps.empty()) {
+            MovePath steps = only.steps.path();
+            steps.insert(steps.end(), path->begin(), path->end());
+            *path = std::move(steps);
+        }
+        return outcome;
     } catch (const std::bad_alloc&) {
         return SearchFailure::OutOfMemory;
     }

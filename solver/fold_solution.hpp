@@ -84,8 +84,4 @@ namespace solver {
 // that ends the search; "out of memory" also when an allocation fails.
 SearchOutcome foldSolution(SearchQueue queue);
 
-// What `foldSolution` gives for the queue of the root of the board's game tree, the one item
-// of `initialQueue`, without building the queue: the board is answered where it was read.
-SearchOutcome solveRoot(const puzzle::FlatBoard& board);
-
 }  // namespace solver

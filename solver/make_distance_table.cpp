@@ -18,13 +18,13 @@ using solver::arrangement::Cells;
 
 // Three rows of three with one hole stay so under every move (fold_solution.hpp, claim 1).
 Cells cellsOrDie(const puzzle::Board& board) {
-    const std::optional<solver::arrangement::Reaching> reaching =
-        solver::arrangement::cellsOf(puzzle::flatOf(board));
-    if (!reaching) {
+    const std::optional<solver::arrangement::Reachable> reachable =
+        solver::arrangement::reachableArrangement(puzzle::flatOf(board));
+    if (!reachable) {
         std::fputs("make_distance_table: a move left the arrangements\n", stderr);
         std::exit(1);
     }
-    return reaching->cells;
+    return reachable->cells;
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     namespace arr = solver::arrangement;
     std::vector<std::uint8_t> table(arr::tableBytes, 0xFF);  // every entry unreachable
 
-    std::vector<puzzle::Board> frontier{puzzle::goalBoard};
-    arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard)), 0);
+    std::vector<puzzle::Board> frontier{puzzle::goalBoard()};
+    arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard())), 0);
     std::size_t reached = 1;
     for (unsigned distance = 1; !frontier.empty(); ++distance) {
         std::vector<puzzle::Board> next;

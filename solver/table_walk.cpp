@@ -184,7 +184,7 @@ std::array<std::size_t, 3> distancesBeforeTheDrop(const RowChoices& choices) {
 
 }  // namespace
 
-SearchOutcome solveAlone(const Cells& start) {
+SearchOutcome walkTable(const Cells& start) {
     const Ranked ranked(start);
     if (residueOf(ranked.rank()) == arrangement::unreachable) {
         return SearchFailure::NoSolution;
@@ -196,7 +196,7 @@ SearchOutcome solveAlone(const Cells& start) {
 }
 
 // At each step, the first move in the order L, U, R, D that keeps to a shortest path.
-SearchOutcome solveAmongEmptyRows(const Cells& start) {
+SearchOutcome walkTableAmongEmptyRows(const Cells& start) {
     const Ranked ranked(start);
     if (residueOf(ranked.rank()) == arrangement::unreachable) {
         return SearchFailure::NoSolution;

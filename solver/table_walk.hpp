@@ -11,11 +11,11 @@ namespace solver {
 
 // Three rows of three alone: the first, in the order L, U, R, D, of the shortest paths to the
 // goal (claim 4).
-SearchOutcome solveAlone(const arrangement::Cells& start);
+SearchOutcome walkTable(const arrangement::Cells& start);
 
 // Three rows of three among empty rows: the first, in the order L, U, R, D, of the shortest
 // paths to the goal that hold a vertical move, since the board is not the goal before one
 // drops the empty rows (claim 1).
-SearchOutcome solveAmongEmptyRows(const arrangement::Cells& start);
+SearchOutcome walkTableAmongEmptyRows(const arrangement::Cells& start);
 
 }  // namespace solver

@@ -42,7 +42,8 @@ TEST(ArrangementTest, SlidingMatchesTheBoardMoves) {
             const std::optional<Cells> moved = slide(cells, direction);
             ASSERT_EQ(moved.has_value(), expected.has_value()) << puzzle::boardString(board);
             if (moved) {
-                EXPECT_EQ(cellsOf(puzzle::flatOf(expected->board)), (Reaching{*moved, Rows::Alone}))
+                EXPECT_EQ(reachableArrangement(puzzle::flatOf(expected->board)),
+                          (Reachable{*moved, Rows::Alone}))
                     << puzzle::boardString(board);
             }
         }
@@ -77,7 +78,7 @@ TEST(ArrangementTest, RankedArrangementsSlideAndRankAsThePlainOnes) {
 }
 
 TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
-    const Board goal = puzzle::goalBoard;
+    const Board goal = puzzle::goalBoard();
     const struct {
         Board board;
         Rows rows;
@@ -88,12 +89,12 @@ TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
         {{{I(8), I(7), I(6)}, {I(5), I(4), I(3)}, {I(2), I(1), Loch}}, Rows::Alone},
     };
     for (const auto& [board, rows] : reach) {
-        const std::optional<Reaching> reaching = cellsOf(puzzle::flatOf(board));
-        ASSERT_TRUE(reaching.has_value()) << puzzle::boardString(board);
-        EXPECT_EQ(reaching->rows, rows) << puzzle::boardString(board);
+        const std::optional<Reachable> reachable = reachableArrangement(puzzle::flatOf(board));
+        ASSERT_TRUE(reachable.has_value()) << puzzle::boardString(board);
+        EXPECT_EQ(reachable->rows, rows) << puzzle::boardString(board);
     }
-    EXPECT_EQ(cellsOf(puzzle::flatOf(reach[1].board)),
-              (Reaching{arrangement::goal, Rows::AmongEmptyRows}));
+    EXPECT_EQ(reachableArrangement(puzzle::flatOf(reach[1].board)),
+              (Reachable{arrangement::goal, Rows::AmongEmptyRows}));
     const Board never[] = {
         {},
         {{}},
@@ -113,7 +114,8 @@ TEST(ArrangementTest, OnlyBoardsThatCanReachTheGoalHaveAnArrangement) {
         {{I(5), I(5), I(5)}, {I(5), I(5), I(5)}, {I(5), I(5), Loch}},
     };
     for (const Board& board : never) {
-        EXPECT_FALSE(cellsOf(puzzle::flatOf(board)).has_value()) << puzzle::boardString(board);
+        EXPECT_FALSE(reachableArrangement(puzzle::flatOf(board)).has_value())
+            << puzzle::boardString(board);
     }
 }
 

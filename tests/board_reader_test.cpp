@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "frontend/board_writer.hpp"
-#include "tests/support/plain_board_reader.hpp"
 #include "tests/support.hpp"
+#include "tests/support/plain_board_reader.hpp"
+#include "tests/support/read_rows.hpp"
 
 namespace frontend {
 namespace {
@@ -18,6 +19,7 @@ using puzzle::Board;
 using puzzle::I;
 using puzzle::Loch;
 using puzzle::Row;
+using testing_support::readRows;
 
 // A board of one tile, for the cases about a single tile.
 Board one(puzzle::Tile tile) {
@@ -42,7 +44,7 @@ std::string shown(std::string_view text) {
 
 // Both readers refuse the text, or both read the same board from it.
 ::testing::AssertionResult readersAgree(std::string_view text) {
-    const std::optional<Board> board = readBoard(text);
+    const std::optional<Board> board = readRows(text);
     const plain::Reading reference = plain::readBoard(text);
     switch (reference.outcome) {
         case plain::Outcome::TooDeep:
@@ -157,10 +159,10 @@ TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
         {"[[I 0x100000000000000000000000000000007]]", one(I(7))},
     };
     for (const Accepted& c : cases) {
-        const std::optional<Board> board = readBoard(c.text);
+        const std::optional<Board> board = readRows(c.text);
         ASSERT_TRUE(board.has_value()) << shown(c.text);
         EXPECT_EQ(*board, c.board) << shown(c.text);
-        EXPECT_EQ(readFlatBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
+        EXPECT_EQ(frontend::readBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
         const plain::Reading reference = plain::readBoard(c.text);
         EXPECT_EQ(reference.outcome, plain::Outcome::Read) << shown(c.text);
         EXPECT_EQ(reference.board, c.board) << shown(c.text);
@@ -289,8 +291,8 @@ TEST(BoardReaderTest, RefusesEverythingElse) {
         "[[Loch]]\x80",
     };
     for (const std::string& text : refused) {
-        EXPECT_FALSE(readBoard(text).has_value()) << shown(text);
-        EXPECT_FALSE(readFlatBoard(text).has_value()) << shown(text);
+        EXPECT_FALSE(readRows(text).has_value()) << shown(text);
+        EXPECT_FALSE(frontend::readBoard(text).has_value()) << shown(text);
         EXPECT_EQ(plain::readBoard(text).outcome, plain::Outcome::Refused) << shown(text);
     }
 }
@@ -314,7 +316,7 @@ TEST(BoardReaderTest, WhiteSpaceIsExactlyTheSevenCodes) {
             const char c = static_cast<char>(byte);
             const std::string text = place.before + c + place.after;
             const bool space = spaces.find(c) != std::string_view::npos;
-            const std::optional<Board> board = readBoard(text);
+            const std::optional<Board> board = readRows(text);
             if (space) {
                 EXPECT_EQ(board, place.board) << shown(text);
             } else if (board) {
@@ -331,19 +333,19 @@ TEST(BoardReaderTest, DeepNestingAndLongSignRunsNeedNoRecursion) {
     // Far deeper than the stack would allow if each pair or sign cost a call.
     const std::size_t depth = 4 << 20;
     const std::string nested = std::string(depth, '(') + "[[Loch]]" + std::string(depth, ')');
-    EXPECT_EQ(readBoard(nested), one(Loch));
-    EXPECT_FALSE(readBoard(nested + ")").has_value());
+    EXPECT_EQ(readRows(nested), one(Loch));
+    EXPECT_FALSE(readRows(nested + ")").has_value());
 
     std::string signs = "[[I ";
     for (std::size_t i = 0; i < depth / 2 + 1; ++i) {
         signs += "- ";
     }
     signs += "5]]";
-    EXPECT_EQ(readBoard(signs), one(I(-5)));
+    EXPECT_EQ(readRows(signs), one(I(-5)));
 
     std::string number = "[[I (" + std::string(depth, '(') + "- (" + std::string(depth, '(');
     number += "7" + std::string(2 * depth + 2, ')') + "]]";
-    EXPECT_EQ(readBoard(number), one(I(-7)));
+    EXPECT_EQ(readRows(number), one(I(-7)));
 }
 
 // Writes random texts from the grammar of the notation: white space, parentheses and minus
@@ -550,11 +552,11 @@ TEST(BoardReaderTest, DecoratedTextsReadBackAsTheBoardWritten) {
     for (int i = 0; i < 3000; ++i) {
         const Board board = writer.randomBoard();
         const std::string text = writer.decorated(board);
-        const std::optional<Board> read = readBoard(text);
+        const std::optional<Board> read = readRows(text);
         ASSERT_TRUE(read.has_value()) << shown(text);
         ASSERT_EQ(*read, board) << shown(text);
         ASSERT_TRUE(readersAgree(text));
-        EXPECT_EQ(readBoard(writeBoard(board)), board);
+        EXPECT_EQ(readRows(writeBoard(board)), board);
     }
 }
 
@@ -598,7 +600,7 @@ TEST(BoardReaderTest, AgreesWithThePlainReaderOnWrittenThreeByThreeTexts) {
             std::generate(row.begin(), row.end(), tile);
         }
         const std::string text = writeBoard(board);
-        ASSERT_EQ(readBoard(text), board) << shown(text);
+        ASSERT_EQ(readRows(text), board) << shown(text);
         std::string changed = text;
         for (int n = 0; n < 3; ++n) {
             changed = mutated(changed, random);
@@ -608,7 +610,7 @@ TEST(BoardReaderTest, AgreesWithThePlainReaderOnWrittenThreeByThreeTexts) {
     // Digits past what 32 bits hold wrap as the parser's literals do.
     const std::string wide = "[[I 4294967297,Loch,I 2],[I 3,I 4,I 5],[I 6,I 7,I 8]]";
     ASSERT_TRUE(readersAgree(wide));
-    EXPECT_EQ(readBoard(wide), (Board{{I(1), Loch, I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}}));
+    EXPECT_EQ(readRows(wide), (Board{{I(1), Loch, I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}}));
 }
 
 TEST(BoardReaderTest, ThePlainReaderGivesUpOnlyBeyondItsDepth) {

@@ -13,7 +13,7 @@ namespace {
 TEST(GoalTest, OnlyTheGoalItselfPasses) {
     const Board goal{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), Loch}};
     EXPECT_TRUE(isGoal(goal));
-    EXPECT_EQ(goalBoard, goal);
+    EXPECT_EQ(goalBoard(), goal);
 
     const Board notGoal[] = {
         {},
@@ -32,29 +32,6 @@ TEST(GoalTest, OnlyTheGoalItselfPasses) {
     }
 }
 
-TEST(ShapeTest, OnlyThreeRowsOfThreeTilesAreThreeByThree) {
-    const Row three{I(1), Loch, I(3)};
-    EXPECT_TRUE(isThreeByThree(Board{three, three, three}));
-    EXPECT_TRUE(isThreeByThree(goalBoard));
-
-    const Board notThreeByThree[] = {
-        {},
-        {{}},
-        {three},
-        {three, three},
-        {three, three, three, three},
-        {three, three, three, three, three},
-        {three, three, three, {}},
-        {{}, {}, {}},
-        {three, three, {I(1), I(2)}},
-        {three, {I(1), I(2), I(3), I(4)}, three},
-        {{I(1), I(2), I(3), I(4)}, {I(1), I(2)}, three},
-    };
-    for (const Board& board : notThreeByThree) {
-        EXPECT_FALSE(isThreeByThree(board)) << boardString(board);
-    }
-}
-
 TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
     struct Case {
         Board board;
@@ -63,7 +40,7 @@ TEST(HoleCountTest, CountsTheHolesOfEveryRow) {
     const Case cases[] = {
         {{}, 0},
         {{{}, {}}, 0},
-        {goalBoard, 1},
+        {goalBoard(), 1},
         // I 0 is a numbered tile, not a hole, though its number is the hole's.
         {{{I(0), I(0)}, {I(0)}}, 0},
         {{{Loch, I(1), Loch}, {}, {Loch}, {I(2), Loch, Loch, Loch}}, 6},
@@ -82,7 +59,7 @@ TEST(FlatBoardTest, HoldsTheTilesInReadingOrderAndEveryRowLength) {
     EXPECT_EQ(flatOf(board), flat);
     EXPECT_EQ(boardOf(flat), board);
     EXPECT_EQ(boardOf(FlatBoard{}), Board{});
-    EXPECT_EQ(boardOf(flatOf(goalBoard)), goalBoard);
+    EXPECT_EQ(boardOf(flatOf(goalBoard())), goalBoard());
 }
 
 }  // namespace

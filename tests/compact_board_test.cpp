@@ -8,6 +8,7 @@
 #include "puzzle/moves.hpp"
 #include "tests/oracles.hpp"
 #include "tests/support.hpp"
+#include "tests/support/frame_inspection.hpp"
 
 namespace solver::compact {
 namespace {
@@ -26,9 +27,9 @@ Board withoutEmptyRows(Board board) {
 // exactly when they are equal: the frame holds every cell that a move can change.
 void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) {
     const puzzle::FlatBoard flatRoot = puzzle::flatOf(root);
-    const auto [frame, rootBoard] = Frame::of(flatRoot);
+    const auto [frame, rootBoard] = frameOf(flatRoot);
     const Board start = withoutEmptyRows(root);
-    ASSERT_EQ(frame.wholeBoard(flatRoot, rootBoard.view()), start) << puzzle::boardString(root);
+    ASSERT_EQ(wholeBoard(frame, flatRoot, rootBoard.view()), start) << puzzle::boardString(root);
     std::vector<LiveBoard> met{rootBoard};
     std::vector<Board> wholes{start};
     LiveBoard moved;
@@ -43,7 +44,7 @@ void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) 
                                         puzzle::boardString(root);
             ASSERT_EQ(succeeded, expected.has_value()) << context;
             if (succeeded) {
-                ASSERT_EQ(frame.wholeBoard(flatRoot, moved.view()), expected->board) << context;
+                ASSERT_EQ(wholeBoard(frame, flatRoot, moved.view()), expected->board) << context;
                 next.push_back(moved);
             }
         }
@@ -51,7 +52,7 @@ void expectWalkAsTheBoardMoves(const Board& root, BoardMaker& maker, int steps) 
             break;
         }
         met.push_back(next[static_cast<std::size_t>(maker.below(static_cast<int>(next.size())))]);
-        wholes.push_back(frame.wholeBoard(flatRoot, met.back().view()));
+        wholes.push_back(wholeBoard(frame, flatRoot, met.back().view()));
     }
     for (std::size_t a = 0; a < met.size(); ++a) {
         for (std::size_t b = 0; b < met.size(); ++b) {
@@ -115,14 +116,13 @@ TEST(CompactBoardTest, BoardsHoldOnlyTheCellsThatAMoveCanChange) {
         board[0].insert(board[0].end(), tiles, I(0));
         return board;
     };
-    const std::size_t cells =
-        Frame::of(puzzle::flatOf(boardGrownBy(0))).second.view().cells().size();
-    EXPECT_EQ(Frame::of(puzzle::flatOf(boardGrownBy(10000))).second.view().cells().size(), cells);
+    const std::size_t cells = frameOf(puzzle::flatOf(boardGrownBy(0))).second.view().cells().size();
+    EXPECT_EQ(frameOf(puzzle::flatOf(boardGrownBy(10000))).second.view().cells().size(), cells);
     EXPECT_LE(cells, 24U);
     // Rows of three that no hole can reach hold no live cell.
     const Board fenced{
         {Loch, Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), I(8)}, {I(9), I(9), I(9)}};
-    const auto [frame, board] = Frame::of(puzzle::flatOf(fenced));
+    const auto [frame, board] = frameOf(puzzle::flatOf(fenced));
     EXPECT_EQ(board.view().cells().size(), 0U);
     // Nor do columns of three holes that no tile can reach, however many: only the first row
     // is live, and D is refused by the columns of holes.
@@ -131,7 +131,7 @@ TEST(CompactBoardTest, BoardsHoldOnlyTheCellsThatAMoveCanChange) {
                           puzzle::Row(3000, Loch),
                           puzzle::Row(3000, Loch)};
     const puzzle::FlatBoard flat = puzzle::flatOf(overHoles);
-    const auto [holesFrame, holesBoard] = Frame::of(flat);
+    const auto [holesFrame, holesBoard] = frameOf(flat);
     EXPECT_EQ(holesBoard.view().cells().size(), 3U);
     EXPECT_EQ(holesFrame.effect(holesBoard.view(), puzzle::Direction::D), Frame::Effect::Refused);
     LiveBoard moved;
@@ -139,7 +139,7 @@ TEST(CompactBoardTest, BoardsHoldOnlyTheCellsThatAMoveCanChange) {
     const std::optional<puzzle::MoveResult> expected =
         puzzle::moveOf(puzzle::Direction::L)(overHoles);
     ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(holesFrame.wholeBoard(flat, moved.view()), expected->board);
+    EXPECT_EQ(wholeBoard(holesFrame, flat, moved.view()), expected->board);
 }
 
 }  // namespace

@@ -69,10 +69,9 @@ TEST_P(CompactSearchExhaustive, DecidesAsThePlainSearchAndTheTreeWalk) {
         if (index++ % 8 != static_cast<std::size_t>(GetParam())) {
             return;
         }
-        const std::string plain = outcomeString(searchGeneral(initialQueue(board)));
+        const std::string plain = outcomeString(searchGeneral(queueOf(board)));
         // The program decides boards of at most one hole by the rules alone.
-        ASSERT_EQ(outcomeString(foldSolution(initialQueue(board))), plain)
-            << puzzle::boardString(board);
+        ASSERT_EQ(outcomeString(foldSolution(queueOf(board))), plain) << puzzle::boardString(board);
         if (puzzle::holeCount(puzzle::flatOf(board)) < 2) {
             return;
         }
@@ -101,7 +100,7 @@ bool comparedWithThePlainSearch(const Board& board) {
     if (holeCount(puzzle::flatOf(board)) < 2) {
         return false;
     }
-    const SearchOutcome plain = searchGeneral(initialQueue(board), std::size_t{64} << 20);
+    const SearchOutcome plain = searchGeneral(queueOf(board), std::size_t{64} << 20);
     if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
         return false;
     }

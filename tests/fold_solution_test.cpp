@@ -36,16 +36,13 @@ struct Comparison {
 
 void expectSameAsPlainSearch(const Board& board, Comparison& count,
                              std::size_t bound = referenceBound) {
-    const SearchOutcome plain = searchGeneral(initialQueue(board), bound);
+    const SearchOutcome plain = searchGeneral(queueOf(board), bound);
     if (plain == SearchOutcome{SearchFailure::OutOfMemory}) {
         ++count.skipped;
         return;
     }
     ++count.compared;
-    EXPECT_EQ(outcomeString(foldSolution(initialQueue(board))), outcomeString(plain))
-        << puzzle::boardString(board);
-    // The root answered where it was read, as the programs answer it, without the queue.
-    EXPECT_EQ(outcomeString(solveRoot(puzzle::flatOf(board))), outcomeString(plain))
+    EXPECT_EQ(outcomeString(foldSolution(queueOf(board))), outcomeString(plain))
         << puzzle::boardString(board);
 }
 
@@ -166,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Families, FoldSolutionFamilyTest, testing::ValuesIn(fam
 TEST(FoldSolutionTest, ATileNumberedZeroIsNoHole) {
     // Without a hole the moves never run out, and the tiles are not the goal's.
     const Board noHole{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(0)}};
-    EXPECT_EQ(foldSolution(initialQueue(noHole)), SearchOutcome{SearchFailure::NoSolution});
+    EXPECT_EQ(foldSolution(queueOf(noHole)), SearchOutcome{SearchFailure::NoSolution});
 }
 
 constexpr bool sanitizerReservesMemory = sanitizers::reserveAddressSpace;
@@ -183,14 +180,15 @@ TEST(FoldSolutionTest, AFailedAllocationIsOutOfMemory) {
     if (sanitizerReservesMemory) {
         GTEST_SKIP() << "the sanitizer's reserved address space leaves no limit to set";
     }
-    // In a child process: 300,000 rows of [I 1,Loch,I 2], every cell of which a move can
-    // change, so that the search over compact boards holds arrays of megabytes; only 8 MiB of
-    // address space is left beyond the board. The exit status tells the outcome.
+    // In a child process: a queue of two items, each the board of 300,000 rows of
+    // [I 1,Loch,I 2], which the plain search copies into its set of boards met (megabytes);
+    // only 1 MiB of address space is left beyond the queue. The exit status tells the outcome.
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        SearchQueue queue = initialQueue(Board(300'000, Row{I(1), Loch, I(2)}));
-        const std::size_t bytes = addressSpace() + (std::size_t{8} << 20);
+        SearchQueue queue = queueOf(Board(300'000, Row{I(1), Loch, I(2)}));
+        queue.back.push_back(*queue.first);
+        const std::size_t bytes = addressSpace() + (std::size_t{1} << 20);
         const rlimit limit{bytes, bytes};
         if (setrlimit(RLIMIT_AS, &limit) != 0) {
             _exit(3);
@@ -214,8 +212,9 @@ TEST(FoldSolutionTest, QueuesOfSeveralItemsAreServedInOrder) {
     // taken next, so its step is the answer.
     SearchQueue queue;
     const Board twoMoves{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {Loch, I(7), I(8)}};
-    queue.front.push_back(SearchItem{unfoldSpiel(puzzle::goalBoard), Steps{}.push(Direction::U)});
-    queue.front.push_back(SearchItem{unfoldSpiel(twoMoves), Steps{}});
+    queue.front.push_back(
+        SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::goalBoard())), Steps{}.push(Direction::U)});
+    queue.front.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(twoMoves)), Steps{}});
     EXPECT_EQ(foldSolution(std::move(queue)), SearchOutcome{MovePath{Direction::U}});
     EXPECT_EQ(foldSolution(SearchQueue{}), SearchOutcome{SearchFailure::QueueExhausted});
 }

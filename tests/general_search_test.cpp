@@ -100,8 +100,8 @@ class ListedBoards : public testing::TestWithParam<ListedCase> {};
 
 TEST_P(ListedBoards, GiveTheirOutcome) {
     const ListedCase& c = GetParam();
-    EXPECT_EQ(outcomeString(foldSolution(initialQueue(c.board))), outcomeString(c.outcome));
-    EXPECT_EQ(searchGeneral(initialQueue(c.board)), c.outcome);
+    EXPECT_EQ(outcomeString(foldSolution(queueOf(c.board))), outcomeString(c.outcome));
+    EXPECT_EQ(searchGeneral(queueOf(c.board)), c.outcome);
     const WalkResult walk = referenceWalk(c.board, 25000);
     if (const auto* path = std::get_if<MovePath>(&c.outcome)) {
         EXPECT_EQ(walk.kind, WalkResult::Found);
@@ -121,7 +121,8 @@ TEST(GeneralSearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
     const auto queued = [&] {
         SearchQueue queue;
-        queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}.push(U).push(D)});
+        queue.back.push_back(
+            SearchItem{unfoldSpiel(puzzle::flatOf(oneMove)), Steps{}.push(U).push(D)});
         return queue;
     };
     EXPECT_EQ(foldSolution(queued()), (SearchOutcome{MovePath{U, D, R}}));
@@ -130,7 +131,7 @@ TEST(GeneralSearchTest, APathAfterStepsAlreadyTakenKeepsThem) {
     // A failure has no path, whatever steps led to the board.
     SearchQueue stuck;
     const Board noMove{{Loch, I(1), I(2)}, {I(3), I(4), I(5)}, {I(6), I(7), Loch}};
-    stuck.front.push_back(SearchItem{unfoldSpiel(noMove), Steps{}.push(L)});
+    stuck.front.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(noMove)), Steps{}.push(L)});
     EXPECT_EQ(foldSolution(std::move(stuck)), SearchOutcome{SearchFailure::QueueExhausted});
 }
 
@@ -141,8 +142,8 @@ TEST(GeneralSearchTest, EveryItemOfTheQueueIsAKnownBoard) {
     const Board oneMove{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), Loch, I(8)}};
     const auto queued = [&] {
         SearchQueue queue;
-        queue.back.push_back(SearchItem{unfoldSpiel(oneMove), Steps{}});
-        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::goalBoard), Steps{}});
+        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(oneMove)), Steps{}});
+        queue.back.push_back(SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::goalBoard())), Steps{}});
         return queue;
     };
     EXPECT_EQ(searchGeneral(queued()), SearchOutcome{MovePath{}});
@@ -150,23 +151,23 @@ TEST(GeneralSearchTest, EveryItemOfTheQueueIsAKnownBoard) {
 }
 
 // Each board is counted by `heapBytes`, twice (the queue's board and the set's copy): the goal
-// holds 200 bytes (the board of 24, its array of three rows of 80 with the allocator's header,
-// three arrays of three tiles of 32 each), the row [I 1,I 2,I 3,I 4] 104 (the board of 24, its
-// array of one row of 32, the row's four tiles of 48 with the header). The bounds lie just
-// below and just above those sums held twice.
+// holds 160 bytes (the flat board of 48, its nine tiles of 80 with the allocator's header, its
+// three row lengths of 32), the row [I 1,I 2,I 3,I 4] 128 (the flat board of 48, its four
+// tiles of 48 with the header, its one row length of 32). The bounds lie just below and just
+// above those sums held twice.
 TEST(GeneralSearchTest, TheBoundCountsEveryBoardTwiceWithTheAllocatorsHeader) {
     const struct {
         Board board;
         std::size_t bound;
         SearchOutcome outcome;
     } cases[] = {
-        {puzzle::goalBoard, 300, SearchFailure::OutOfMemory},
-        {puzzle::goalBoard, 400, MovePath{}},
-        {{{I(1), I(2), I(3), I(4)}}, 200, SearchFailure::OutOfMemory},
-        {{{I(1), I(2), I(3), I(4)}}, 208, SearchFailure::NoSolution},
+        {puzzle::goalBoard(), 312, SearchFailure::OutOfMemory},
+        {puzzle::goalBoard(), 320, MovePath{}},
+        {{{I(1), I(2), I(3), I(4)}}, 248, SearchFailure::OutOfMemory},
+        {{{I(1), I(2), I(3), I(4)}}, 256, SearchFailure::NoSolution},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(searchGeneral(initialQueue(c.board), c.bound), c.outcome)
+        EXPECT_EQ(searchGeneral(queueOf(c.board), c.bound), c.outcome)
             << puzzle::boardString(c.board) << " within " << c.bound << " bytes";
     }
 }
@@ -175,7 +176,7 @@ TEST(GeneralSearchTest, ABoardOfMoreThanHalfTheDefaultBoundFits) {
     // Five million rows [I 1]: the board holds 280,000,040 bytes, twice 560,000,080, more than
     // half of the default bound and less than all of it.
     const Board tall(5'000'000, Row{I(1)});
-    EXPECT_EQ(searchGeneral(initialQueue(tall)), SearchOutcome{SearchFailure::NoSolution});
+    EXPECT_EQ(searchGeneral(queueOf(tall)), SearchOutcome{SearchFailure::NoSolution});
 }
 
 // The plain search against the literal walk, on every kind of board: where the walk decides,
@@ -183,7 +184,7 @@ TEST(GeneralSearchTest, ABoardOfMoreThanHalfTheDefaultBoundFits) {
 // the queue, and a path it gives must be at least as long as the walk got and reach the goal.
 void expectSameAsReference(const Board& board, std::size_t budget) {
     const WalkResult walk = referenceWalk(board, budget);
-    const SearchOutcome general = searchGeneral(initialQueue(board));
+    const SearchOutcome general = searchGeneral(queueOf(board));
     switch (walk.kind) {
         case WalkResult::Found:
             EXPECT_EQ(general, SearchOutcome{walk.path}) << puzzle::boardString(board);

@@ -73,7 +73,7 @@ struct MoveCase {
 };
 
 TEST(HoleMoveTest, WholeBoards) {
-    const Board goal = goalBoard;
+    const Board goal = goalBoard();
     const Board noHole{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(9)}};
     const Board square{{I(1), I(2)}, {I(3), Loch}};
     const Board four{{I(1), I(2), I(3), I(4)},

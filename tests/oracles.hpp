@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,7 +26,6 @@
 namespace solver {
 
 using Arrangement = std::array<int, 9>;
-using Distances = std::map<Arrangement, int>;
 
 inline puzzle::Board boardOf(const Arrangement& cells) {
     puzzle::Board board(3);
@@ -35,34 +36,85 @@ inline puzzle::Board boardOf(const Arrangement& cells) {
 }
 
 // The path as the program prints it, without the line feed.
+// The queue the programs start from, for a board given as rows.
+inline SearchQueue queueOf(const puzzle::Board& board) {
+    return initialQueue(unfoldSpiel(puzzle::flatOf(board)));
+}
+
 inline std::string pathString(const MovePath& path) {
-    std::string line = frontend::resultLine(path);
+    std::string line = frontend::pathLine(path);
     line.pop_back();
     return line;
 }
 
-// The distances of all solvable arrangements, by a breadth-first pass from the goal that
-// swaps cells of an array, independent of the board moves.
-inline Distances distancesFromGoal() {
-    Distances distance;
-    std::vector<Arrangement> frontier{{1, 2, 3, 4, 5, 6, 7, 8, 0}};
-    distance[frontier[0]] = 0;
-    for (std::size_t next = 0; next < frontier.size(); ++next) {
-        const Arrangement cells = frontier[next];
-        const int hole = static_cast<int>(std::find(cells.begin(), cells.end(), 0) - cells.begin());
-        for (const int step : {-1, 1, -3, 3}) {
-            const int to = hole + step;
-            if (to < 0 || to > 8 || ((step == 1 || step == -1) && to / 3 != hole / 3)) {
-                continue;
-            }
-            Arrangement moved = cells;
-            std::swap(moved[static_cast<std::size_t>(hole)], moved[static_cast<std::size_t>(to)]);
-            if (distance.emplace(moved, distance[cells] + 1).second) {
-                frontier.push_back(moved);
+// The distances of all solvable arrangements, in flat arrays: each arrangement with its
+// distance in the order they are met, and the distance by the arrangement's place among all
+// 9! (counted here in the textbook way, apart from the solver's ranks).
+class Distances {
+  public:
+    using Entry = std::pair<Arrangement, int>;
+
+    // A breadth-first pass from the goal that swaps cells of an array, independent of the
+    // board moves.
+    Distances() : byPlace_(362880, -1) {
+        reached_.reserve(181440);
+        reached_.push_back({{1, 2, 3, 4, 5, 6, 7, 8, 0}, 0});
+        byPlace_[placeOf(reached_[0].first)] = 0;
+        for (std::size_t next = 0; next < reached_.size(); ++next) {
+            const auto [cells, distance] = reached_[next];
+            const int hole =
+                static_cast<int>(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+            for (const int step : {-1, 1, -3, 3}) {
+                const int to = hole + step;
+                if (to < 0 || to > 8 || ((step == 1 || step == -1) && to / 3 != hole / 3)) {
+                    continue;
+                }
+                Arrangement moved = cells;
+                std::swap(moved[static_cast<std::size_t>(hole)],
+                          moved[static_cast<std::size_t>(to)]);
+                std::int8_t& known = byPlace_[placeOf(moved)];
+                if (known < 0) {
+                    known = static_cast<std::int8_t>(distance + 1);
+                    reached_.push_back({moved, distance + 1});
+                }
             }
         }
     }
-    return distance;
+
+    std::size_t size() const { return reached_.size(); }
+    std::vector<Entry>::const_iterator begin() const { return reached_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return reached_.end(); }
+
+    std::size_t count(const Arrangement& cells) const {
+        return byPlace_[placeOf(cells)] >= 0 ? 1 : 0;
+    }
+    int at(const Arrangement& cells) const {
+        const int distance = byPlace_[placeOf(cells)];
+        if (distance < 0) {
+            throw std::out_of_range("not a solvable arrangement");
+        }
+        return distance;
+    }
+
+  private:
+    static std::size_t placeOf(const Arrangement& cells) {
+        std::size_t place = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            std::size_t smallerLater = 0;
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                smallerLater += cells[j] < cells[i] ? 1 : 0;
+            }
+            place = place * (cells.size() - i) + smallerLater;
+        }
+        return place;
+    }
+
+    std::vector<Entry> reached_;
+    std::vector<std::int8_t> byPlace_;
+};
+
+inline Distances distancesFromGoal() {
+    return Distances();
 }
 
 // The board after the moves of the path; every move must succeed.
@@ -103,7 +155,7 @@ struct WalkResult {
 };
 
 inline WalkResult referenceWalk(const puzzle::Board& board, std::size_t budget) {
-    SearchQueue queue = initialQueue(board);
+    SearchQueue queue = queueOf(board);
     std::size_t examined = 0;
     std::vector<SearchItem> children;
     for (;;) {
@@ -138,7 +190,7 @@ class BoardMaker {
 
     // A random walk of the hole from the goal, with the real moves.
     puzzle::Board walkFromGoal(int moves) {
-        puzzle::Board board = puzzle::goalBoard;
+        puzzle::Board board = puzzle::goalBoard();
         for (int i = 0; i < moves; ++i) {
             std::vector<puzzle::Board> next;
             for (const puzzle::Direction direction : puzzle::moveOrder) {

@@ -8,9 +8,9 @@ namespace {
 using puzzle::Direction;
 
 TEST(ResultOutputTest, ResultLineJoinsTheMovesWithCommas) {
-    EXPECT_EQ(resultLine({}), "[]\n");
-    EXPECT_EQ(resultLine({Direction::R}), "[R]\n");
-    EXPECT_EQ(resultLine({Direction::L, Direction::U, Direction::R, Direction::D}), "[L,U,R,D]\n");
+    EXPECT_EQ(pathLine({}), "[]\n");
+    EXPECT_EQ(pathLine({Direction::R}), "[R]\n");
+    EXPECT_EQ(pathLine({Direction::L, Direction::U, Direction::R, Direction::D}), "[L,U,R,D]\n");
 }
 
 }  // namespace

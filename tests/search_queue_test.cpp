@@ -12,13 +12,13 @@ using puzzle::I;
 
 // An item told apart by its board, a single numbered tile.
 SearchItem item(int tag) {
-    return SearchItem{unfoldSpiel(puzzle::Board{{I(tag)}}), Steps{}};
+    return SearchItem{unfoldSpiel(puzzle::flatOf(puzzle::Board{{I(tag)}})), Steps{}};
 }
 
 std::vector<int> drain(SearchQueue queue) {
     std::vector<int> order;
     while (auto popped = popQueue(std::move(queue))) {
-        order.push_back(popped->first.node.board()[0][0].number());
+        order.push_back(popped->first.node.board().tiles[0].number());
         queue = std::move(popped->second);
     }
     return order;
@@ -61,7 +61,7 @@ TEST(SearchQueueTest, PushAllAppendsInOrderBehindEverything) {
     queue = pushAll(std::move(queue), {});
     auto popped = popQueue(std::move(queue));
     ASSERT_TRUE(popped.has_value());
-    EXPECT_EQ(popped->first.node.board()[0][0].number(), 1);
+    EXPECT_EQ(popped->first.node.board().tiles[0].number(), 1);
     std::vector<SearchItem> second;
     second.push_back(item(4));
     queue = pushAll(std::move(popped->second), second);

@@ -18,16 +18,21 @@ inline std::string boardString(const Board& board) {
 }
 
 inline void PrintTo(Tile tile, std::ostream* out) {
-    *out << frontend::writeTile(tile);
+    // The board of the one tile, without its two pairs of brackets.
+    const std::string text = frontend::writeBoard(Board{{tile}});
+    *out << text.substr(2, text.size() - 4);
 }
 inline void PrintTo(const Row& row, std::ostream* out) {
-    *out << frontend::writeRow(row);
+    const std::string text = frontend::writeBoard(Board{row});
+    *out << text.substr(1, text.size() - 2);
 }
 inline void PrintTo(const Board& board, std::ostream* out) {
     *out << frontend::writeBoard(board);
 }
 inline void PrintTo(const FlatBoard& flat, std::ostream* out) {
-    *out << "tiles " << frontend::writeRow(flat.tiles) << " in rows of";
+    *out << "tiles ";
+    PrintTo(Row(flat.tiles.begin(), flat.tiles.end()), out);
+    *out << " in rows of";
     for (const std::size_t length : flat.rowLengths) {
         *out << " " << length;
     }

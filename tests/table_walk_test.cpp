@@ -68,7 +68,7 @@ TEST(TableWalkTest, EverySolvableArrangementGetsTheFirstShortestPath) {
         return static_cast<std::size_t>(distances().at(cells));
     };
     for (const auto& [cells, length] : distances()) {
-        const SearchOutcome outcome = solveAlone(cellsOf(cells));
+        const SearchOutcome outcome = walkTable(cellsOf(cells));
         const auto* path = std::get_if<MovePath>(&outcome);
         ASSERT_NE(path, nullptr) << puzzle::boardString(boardOf(cells));
         expectFirstShortest(cells, *path, slid, distance, puzzle::boardString(boardOf(cells)));
@@ -94,7 +94,7 @@ TEST(TableWalkTest, EveryUnsolvableArrangementHasNoSolution) {
     do {
         if (!solvableByParity(cells)) {
             ++unsolvable;
-            for (const auto solve : {solveAlone, solveAmongEmptyRows}) {
+            for (const auto solve : {walkTable, walkTableAmongEmptyRows}) {
                 ASSERT_EQ(solve(cellsOf(cells)), SearchOutcome{SearchFailure::NoSolution})
                     << puzzle::boardString(boardOf(cells));
             }
@@ -166,7 +166,7 @@ TEST(TableWalkTest, RowsAmongEmptyRowsGetTheFirstShortestPathWithAVerticalMove) 
         ++checked;
         Board board = boardOf(cells);
         board.insert(board.begin() + static_cast<std::ptrdiff_t>(at % 4), puzzle::Row{});
-        const SearchOutcome outcome = solveAmongEmptyRows(cellsOf(cells));
+        const SearchOutcome outcome = walkTableAmongEmptyRows(cellsOf(cells));
         const auto* path = std::get_if<MovePath>(&outcome);
         ASSERT_NE(path, nullptr) << puzzle::boardString(board);
         expectFirstShortest(RowsState{cells, false}, *path, next, distance,

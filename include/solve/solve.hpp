@@ -134,12 +134,8 @@ class [[nodiscard]] Result {
     }
 
     // The names of 1.1, kept until 2.0.
-    [[deprecated("use has_value()")]] [[nodiscard]] bool ok() const noexcept {
-        return has_value();
-    }
-    [[deprecated("use error()")]] [[nodiscard]] Failure failure() const noexcept {
-        return error();
-    }
+    [[deprecated("use has_value()")]] [[nodiscard]] bool ok() const noexcept { return has_value(); }
+    [[deprecated("use error()")]] [[nodiscard]] Failure failure() const noexcept { return error(); }
 
     friend bool operator==(const Result&, const Result&) = default;
 
@@ -193,7 +189,8 @@ class [[nodiscard]] Result {
 // The boards along a path: the board after each of its moves, in order, made with the same
 // moves as the search (for boards of any shape). `Failure::RefusedMove` when the board at
 // hand refuses a move of the path.
-[[nodiscard]] SOLVE_API Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noexcept;
+[[nodiscard]] SOLVE_API Result<std::vector<Board>> boardsAlong(const Board& board,
+                                                               const Path& path) noexcept;
 
 // The library's version, e.g. "1.2.0": major.minor.patch of the release, the same as
 // SOLVE_VERSION_STRING of the header a program was built with when both come from one release.
@@ -202,8 +199,8 @@ class [[nodiscard]] Result {
 // Many board texts answered at once on up to `threads` threads (0: one per core): the
 // outcome of `solveText` for each, in the order given, whatever the number of threads.
 // `OutOfMemory` as a whole when the outcomes themselves cannot be held.
-[[nodiscard]] SOLVE_API Result<std::vector<Result<Path>>> solveTexts(std::span<const std::string_view> texts,
-                                                       unsigned threads) noexcept;
+[[nodiscard]] SOLVE_API Result<std::vector<Result<Path>>> solveTexts(
+    std::span<const std::string_view> texts, unsigned threads) noexcept;
 
 // The moves a board admits: each move of the order L, U, R, D that the board does not refuse,
 // with the board it gives, exactly the moves the search tries from it.
@@ -256,7 +253,8 @@ class DistanceTable {
     [[nodiscard]] SOLVE_API int distance(const Cells& cells) const noexcept;
 
     // `distance` of each of `cells` into `out`, which is as long as `cells`.
-    SOLVE_API void distances(std::span<const Cells> cells, std::span<std::int8_t> out) const noexcept;
+    SOLVE_API void distances(std::span<const Cells> cells,
+                             std::span<std::int8_t> out) const noexcept;
 
     // The first move of the answer for the cells; nothing at the goal and where `distance`
     // is -1.

@@ -4,18 +4,16 @@
 
 namespace solver {
 
-GameTree unfoldSpiel(puzzle::Board board) {
-    return GameTree(std::move(board));
-}
-
 Examined examine(const GameTree& node) {
-    if (puzzle::isGoal(node.board())) {
+    const puzzle::Board board = puzzle::boardOf(node.board());
+    if (puzzle::isGoal(board)) {
         return Done{};
     }
     N expanded;
     for (const puzzle::Direction direction : puzzle::moveOrder) {
-        if (std::optional<puzzle::MoveResult> result = puzzle::moveOf(direction)(node.board())) {
-            expanded.children.emplace_back(result->direction, GameTree(std::move(result->board)));
+        if (std::optional<puzzle::MoveResult> result = puzzle::moveOf(direction)(board)) {
+            expanded.children.emplace_back(result->direction,
+                                           GameTree(puzzle::flatOf(result->board)));
         }
     }
     return expanded;

@@ -6,6 +6,7 @@
 
 #include "puzzle/board.hpp"
 #include "puzzle/direction.hpp"
+#include "puzzle/flat_board.hpp"
 
 namespace solver {
 
@@ -13,12 +14,14 @@ namespace solver {
 // Examining it (`examine`) works out whether it is `Done` or `N` with its children.
 class GameTree {
   public:
-    explicit GameTree(puzzle::Board board) : board_(std::move(board)) {}
+    explicit GameTree(puzzle::FlatBoard board) : board_(std::move(board)) {}
 
-    const puzzle::Board& board() const { return board_; }
+    const puzzle::FlatBoard& board() const { return board_; }
 
   private:
-    puzzle::Board board_;
+    // Laid out flat, as the board reader gives it: a node costs two arrays whatever the
+    // number of rows, and the root is answered where it was read.
+    puzzle::FlatBoard board_;
 };
 
 // The node's board is the goal; the tree ends here.
@@ -35,7 +38,9 @@ struct N {
 using Examined = std::variant<Done, N>;
 
 // The root of a board's game tree, not yet examined.
-GameTree unfoldSpiel(puzzle::Board board);
+inline GameTree unfoldSpiel(puzzle::FlatBoard board) {
+    return GameTree(std::move(board));
+}
 
 // Works out a node: `Done` when its board is the goal, else `N` with a child for every move
 // of `moveOrder` that is not refused.

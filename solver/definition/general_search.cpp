@@ -1,6 +1,7 @@
 #include "solver/definition/general_search.hpp"
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -13,9 +14,9 @@ namespace solver {
 namespace {
 
 struct BoardHash {
-    std::size_t operator()(const puzzle::Board& board) const {
-        std::uint64_t h = hash::start(board.size());
-        for (const puzzle::Row& row : board) {
+    std::size_t operator()(const puzzle::FlatBoard& board) const {
+        std::uint64_t h = hash::start(board.rowLengths.size());
+        for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(board)) {
             h = hash::mix(h, 0x100000000ULL | row.size());
             for (const puzzle::Tile tile : row) {
                 h = hash::mix(
@@ -34,26 +35,23 @@ struct Meeting {
 };
 
 // The bytes that a board occupies: the board itself and each of its arrays by its capacity.
-std::size_t boardBytes(const puzzle::Board& board) {
-    std::size_t bytes = sizeof(puzzle::Board) + heapBytes(board.capacity() * sizeof(puzzle::Row));
-    for (const puzzle::Row& row : board) {
-        bytes += heapBytes(row.capacity() * sizeof(puzzle::Tile));
-    }
-    return bytes;
+std::size_t boardBytes(const puzzle::FlatBoard& board) {
+    return sizeof(puzzle::FlatBoard) + heapBytes(board.tiles.capacity() * sizeof(puzzle::Tile)) +
+           heapBytes(board.rowLengths.capacity() * sizeof(std::size_t));
 }
 
 }  // namespace
 
 SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
     // Every board queued so far, with the number of its node in the graph of reached boards.
-    std::unordered_map<puzzle::Board, std::uint32_t, BoardHash> queued;
+    std::unordered_map<puzzle::FlatBoard, std::uint32_t, BoardHash> queued;
     ReachGraph graph;
     std::size_t held = 0;
 
     // The meeting with a board; nothing once the boards held pass the bound. A board met for the
     // first time is held twice: by the queue and by `queued`, whose copy has no more capacity than
     // the board it copies.
-    const auto meet = [&](const puzzle::Board& board) -> std::optional<Meeting> {
+    const auto meet = [&](const puzzle::FlatBoard& board) -> std::optional<Meeting> {
         const auto found = queued.find(board);
         if (found != queued.end()) {
             return Meeting{found->second, false};
@@ -67,6 +65,9 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
         return Meeting{node, true};
     };
 
+    if (queue.first && !meet(queue.first->node.board())) {
+        return SearchFailure::OutOfMemory;
+    }
     for (const auto* items : {&queue.front, &queue.back}) {
         for (const SearchItem& item : *items) {
             if (!meet(item.node.board())) {

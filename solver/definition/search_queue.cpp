@@ -30,6 +30,11 @@ MovePath Steps::path() const {
 }
 
 std::optional<std::pair<SearchItem, SearchQueue>> popQueue(SearchQueue queue) {
+    if (queue.first) {
+        SearchItem next = std::move(*queue.first);
+        queue.first.reset();
+        return std::make_pair(std::move(next), std::move(queue));
+    }
     if (queue.front.empty()) {
         if (queue.back.empty()) {
             return std::nullopt;
@@ -50,16 +55,6 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items) {
         queue.back.push_back(std::move(item));
     }
     return queue;
-}
-
-SearchQueue initialQueue(GameTree root) {
-    SearchQueue queue;
-    queue.front.push_back(SearchItem{std::move(root), Steps{}});
-    return queue;
-}
-
-SearchQueue initialQueue(puzzle::Board board) {
-    return initialQueue(unfoldSpiel(std::move(board)));
 }
 
 }  // namespace solver

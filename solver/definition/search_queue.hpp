@@ -53,11 +53,15 @@ struct SearchItem {
 // followed by those of `back` in reverse. Both sequences keep their head at the END of the
 // vector, where taking and adding cost nothing and moving the queue allocates nothing:
 // `front.back()` is the next item to be taken, `back.back()` the most recently added one.
+// `front` begins with `first` when that holds an item: the initial queue keeps its one item
+// there, so that making the queue of a root allocates nothing (the programs make one per
+// board).
 struct SearchQueue {
+    std::optional<SearchItem> first;
     std::vector<SearchItem> front;
     std::vector<SearchItem> back;
 
-    std::size_t size() const { return front.size() + back.size(); }
+    std::size_t size() const { return (first ? 1 : 0) + front.size() + back.size(); }
 };
 
 // The next item and the queue that remains without it, or nothing when the queue is empty.
@@ -70,9 +74,10 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
 
 // The queue the search starts from: one item in `front`, the root of a game tree with no
 // steps, and nothing in `back`.
-SearchQueue initialQueue(GameTree root);
-
-// The same for the root of the board's game tree, `unfoldSpiel`'s node.
-SearchQueue initialQueue(puzzle::Board board);
+inline SearchQueue initialQueue(GameTree root) {
+    SearchQueue queue;
+    queue.first.emplace(SearchItem{std::move(root), Steps{}});
+    return queue;
+}
 
 }  // namespace solver

@@ -25,8 +25,9 @@ fi
 # the text block after it.
 awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1; next }
      code && /^```$/ { exit } code' "$source_dir/README.md" >"$work/example.cpp"
+expected=$work/expected
 awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1 } code && /^```text$/ { out = 1; next }
-     out && /^```$/ { exit } out' "$source_dir/README.md" >"$work/expected"
+     out && /^```$/ { exit } out' "$source_dir/README.md" >"$expected"
 [[ -s $work/example.cpp && -s $work/expected ]] || { echo "README: no library example"; exit 1; }
 
 # Nothing of the build tree may be needed: only the prefix is named.
@@ -34,13 +35,31 @@ cmake -S "$source_dir/tests/consumers/cmake" -B "$work/cmake" -DCMAKE_PREFIX_PAT
     -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/cmake" >/dev/null
 "$work/cmake/example" >"$work/cmake.out"
-diff "$work/expected" "$work/cmake.out"
+diff "$expected" "$work/cmake.out"
 echo "find_package: the example prints what the README says"
+
+# The build tree's own package, without installing: find_package with solve_DIR.
+cmake -S "$source_dir/tests/consumers/cmake" -B "$work/build-tree" -Dsolve_DIR="$build" \
+    -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/build-tree" >/dev/null
+"$work/build-tree/example" >"$work/build-tree.out"
+diff "$expected" "$work/build-tree.out"
+echo "find_package in the build tree: the example prints what the README says"
 
 libdir=$(dirname "$(find "$work/prefix" -name solve.pc)")
 export PKG_CONFIG_PATH=$libdir
 read -ra flags <<<"$(pkg-config --cflags --libs solve)"
 "${CXX:-c++}" -std=c++20 -o "$work/pkg-config-example" "$work/example.cpp" "${flags[@]}"
 LD_LIBRARY_PATH=$(dirname "$libdir") "$work/pkg-config-example" >"$work/pkg-config.out"
-diff "$work/expected" "$work/pkg-config.out"
+diff "$expected" "$work/pkg-config.out"
 echo "pkg-config $(pkg-config --modversion solve): the example prints what the README says"
+
+# The library built inside another project with add_subdirectory, without GoogleTest or the
+# programs' tests.
+cmake -S "$source_dir/tests/consumers/subdirectory" -B "$work/subdirectory" \
+    -DSOLVE_SOURCE="$source_dir" -DEXAMPLE_SOURCE="$work/example.cpp" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/subdirectory" >/dev/null
+"$work/subdirectory/example" >"$work/subdirectory.out"
+diff "$expected" "$work/subdirectory.out"
+echo "add_subdirectory: the example prints what the README says"

@@ -594,6 +594,7 @@
     setPlaying(false);
     const failure = $("load-failure");
     failure.textContent = what;
+    failure.hidden = false;
     root.dataset.failed = "true";
   }
 

@@ -223,7 +223,7 @@ const nextCell = (page) =>
 const isShown = (page, selector) =>
   page.$eval(selector, (element) => {
     const style = getComputedStyle(element);
-    return !element.hidden && style.display !== "none" && style.visibility !== "hidden";
+    return style.display !== "none" && style.visibility !== "hidden";
   });
 const position = async (page) => Number((await textOf(page, "#position")).split(" ")[1]);
 

@@ -903,7 +903,7 @@ describe("the page", () => {
     }));
     await page.close();
     t.diagnostic(`page weight: ${weight} bytes (${(weight / 1024).toFixed(1)} KiB), ${gzipped} bytes gzipped`);
-    t.diagnostic(`navigation to the answer of a 31-move board: ${median(navigations).toFixed(0)} ms (median of 10)`);
+    t.diagnostic(`load to the answer of a 31-move board, from navigation: ${median(navigations).toFixed(0)} ms (median of 10)`);
     t.diagnostic(`Solve click to the next frame, 31-move board: ${median(clicks).toFixed(1)} ms (median of 10)`);
     t.diagnostic(`distance table made in ${measured.table.map((ms) => ms.toFixed(1)).join(", ")} ms`);
     t.diagnostic(`longest of ${measured.shuffles.length} shuffles: ${Math.max(...measured.shuffles).toFixed(1)} ms`);

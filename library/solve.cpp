@@ -118,6 +118,19 @@ auto guarded(Call call) noexcept -> decltype(call()) {
     }
 }
 
+// Runs `append` on the line: true, or false with the line as it was where an allocation fails.
+template <typename Append>
+bool appended(std::string& line, Append append) noexcept {
+    const std::size_t before = line.size();
+    try {
+        append();
+        return true;
+    } catch (const std::exception&) {
+        line.resize(before);
+        return false;
+    }
+}
+
 }  // namespace
 
 Result<Board> goalBoard() noexcept {
@@ -216,14 +229,8 @@ Result<std::vector<Move>> admittedMoves(const Board& board) noexcept {
 }
 
 bool appendPathLine(std::string& line, const Path& path) noexcept {
-    const std::size_t before = line.size();
-    try {
-        frontend::appendPathLine(line, std::span<const Direction>(path));
-        return true;
-    } catch (const std::exception&) {
-        line.resize(before);
-        return false;
-    }
+    return appended(line,
+                    [&] { frontend::appendPathLine(line, std::span<const Direction>(path)); });
 }
 
 bool appendFailureLine(std::string& line, std::string_view label, Failure failure) noexcept {
@@ -231,18 +238,13 @@ bool appendFailureLine(std::string& line, std::string_view label, Failure failur
     if (text.ends_with('\n')) {
         text.remove_suffix(1);
     }
-    const std::size_t before = line.size();
-    try {
-        line.reserve(before + label.size() + 2 + text.size() + 1);
+    return appended(line, [&] {
+        line.reserve(line.size() + label.size() + 2 + text.size() + 1);
         line += label;
         line += ": ";
         line += text;
         line += '\n';
-        return true;
-    } catch (const std::exception&) {
-        line.resize(before);
-        return false;
-    }
+    });
 }
 
 std::optional<Cells> cellsOf(const Board& board) noexcept {

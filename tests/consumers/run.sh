@@ -30,20 +30,24 @@ awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1 } code && /^`
      out && /^```$/ { exit } out' "$source_dir/README.md" >"$expected"
 [[ -s $work/example.cpp && -s $work/expected ]] || { echo "README: no library example"; exit 1; }
 
+# with_cmake NAME PROJECT -DVARIABLE=VALUE...: configures and builds the example with the CMake
+# project in tests/consumers/PROJECT, runs it and compares its output with the README's.
+with_cmake() {
+    local name=$1 project=$2
+    shift 2
+    cmake -S "$source_dir/tests/consumers/$project" -B "$work/$name" "$@" \
+        -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$work/$name" >/dev/null
+    "$work/$name/example" >"$work/$name.out"
+    diff "$expected" "$work/$name.out"
+}
+
 # Nothing of the build tree may be needed: only the prefix is named.
-cmake -S "$source_dir/tests/consumers/cmake" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/prefix" \
-    -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/cmake" >/dev/null
-"$work/cmake/example" >"$work/cmake.out"
-diff "$expected" "$work/cmake.out"
+with_cmake installed cmake -DCMAKE_PREFIX_PATH="$work/prefix"
 echo "find_package: the example prints what the README says"
 
 # The build tree's own package, without installing: find_package with solve_DIR.
-cmake -S "$source_dir/tests/consumers/cmake" -B "$work/build-tree" -Dsolve_DIR="$build" \
-    -DEXAMPLE_SOURCE="$work/example.cpp" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/build-tree" >/dev/null
-"$work/build-tree/example" >"$work/build-tree.out"
-diff "$expected" "$work/build-tree.out"
+with_cmake build-tree cmake -Dsolve_DIR="$build"
 echo "find_package in the build tree: the example prints what the README says"
 
 libdir=$(dirname "$(find "$work/prefix" -name solve.pc)")
@@ -56,10 +60,5 @@ echo "pkg-config $(pkg-config --modversion solve): the example prints what the R
 
 # The library built inside another project with add_subdirectory, without GoogleTest or the
 # programs' tests.
-cmake -S "$source_dir/tests/consumers/subdirectory" -B "$work/subdirectory" \
-    -DSOLVE_SOURCE="$source_dir" -DEXAMPLE_SOURCE="$work/example.cpp" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/subdirectory" >/dev/null
-"$work/subdirectory/example" >"$work/subdirectory.out"
-diff "$expected" "$work/subdirectory.out"
+with_cmake subdirectory subdirectory -DSOLVE_SOURCE="$source_dir"
 echo "add_subdirectory: the example prints what the README says"

@@ -7,14 +7,21 @@
 //
 // A JavaScript string reaches the library as its UTF-8 bytes, as a UTF-8 terminal hands a
 // typed board text to `solve`.
+//
+// A move crosses over as a slide: the hole's move (its letter), the tile that slides, the
+// cells it leaves and enters as [row, column], and the way it goes ("left", "up", "right"
+// or "down"), all read off the boards before and after the library's move, so that the page
+// names, draws and picks moves without knowing how a move is made.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <solve/solve.hpp>
 
@@ -90,6 +97,61 @@ std::optional<solve::Path> pathOf(std::string_view moves) {
     return path;
 }
 
+val cellValue(std::size_t row, std::size_t column) {
+    val cell = val::array();
+    cell.call<void>("push", static_cast<unsigned>(row));
+    cell.call<void>("push", static_cast<unsigned>(column));
+    return cell;
+}
+
+// The slide that turns `before` into `after` by the hole's `move`: the cell where a tile
+// gives way to the hole is the one it leaves, the cell where the hole gives way to it the one
+// it enters. Null when the boards are not of one shape or differ otherwise.
+val slideValue(const solve::Board& before, const solve::Board& after, solve::Direction move) {
+    if (before.size() != after.size()) {
+        return val::null();
+    }
+    std::optional<std::array<std::size_t, 2>> from;
+    std::optional<std::array<std::size_t, 2>> to;
+    std::int32_t tile = 0;
+    for (std::size_t r = 0; r < before.size(); ++r) {
+        if (before[r].size() != after[r].size()) {
+            return val::null();
+        }
+        for (std::size_t c = 0; c < before[r].size(); ++c) {
+            const solve::Tile& was = before[r][c];
+            const solve::Tile& is = after[r][c];
+            if (was == is) {
+                continue;
+            }
+            if (!was.hole && is.hole && !from) {
+                from = std::array{r, c};
+                tile = was.number;
+            } else if (was.hole && !is.hole && !to) {
+                to = std::array{r, c};
+            } else {
+                return val::null();
+            }
+        }
+    }
+    if (!from || !to) {
+        return val::null();
+    }
+    const auto [fromRow, fromColumn] = *from;
+    const auto [toRow, toColumn] = *to;
+    const char* way = toColumn < fromColumn   ? "left"
+                      : toColumn > fromColumn ? "right"
+                      : toRow < fromRow       ? "up"
+                                              : "down";
+    val slide = val::object();
+    slide.set("move", std::string(solve::directionName(move)));
+    slide.set("tile", tile);
+    slide.set("from", cellValue(fromRow, fromColumn));
+    slide.set("to", cellValue(toRow, toColumn));
+    slide.set("way", std::string(way));
+    return slide;
+}
+
 val failed(solve::Failure failure) {
     val outcome = val::object();
     outcome.set("ok", false);
@@ -141,9 +203,9 @@ val solveText(const std::string& text) {
     return outcome;
 }
 
-// {ok, boards, texts}: the board after each of the moves made on the board a text holds,
-// as arrays and in the notation; the failure when the text does not read or a move is
-// refused.
+// {ok, boards, texts, slides}: the board after each of the moves made on the board a text
+// holds, as arrays and in the notation, and the slide of each move; the failure when the text
+// does not read or a move is refused.
 val boardsAlong(const std::string& text, const std::string& moves) {
     const solve::Result<solve::Board> board = solve::readBoard(text);
     if (!board) {
@@ -160,19 +222,125 @@ val boardsAlong(const std::string& text, const std::string& moves) {
     }
     val arrays = val::array();
     val texts = val::array();
-    for (const solve::Board& along : boards.value()) {
+    val slides = val::array();
+    const solve::Board* before = &board.value();
+    for (std::size_t i = 0; i < boards.value().size(); ++i) {
+        const solve::Board& along = boards.value()[i];
         const solve::Result<std::string> canonical = solve::boardText(along);
         if (!canonical) {
             return failed(canonical.error());
         }
         arrays.call<void>("push", boardValue(along));
         texts.call<void>("push", canonical.value());
+        slides.call<void>("push", slideValue(*before, along, (*path)[i]));
+        before = &along;
     }
     val outcome = succeeded();
     outcome.set("boards", arrays);
     outcome.set("texts", texts);
+    outcome.set("slides", slides);
     return outcome;
 }
+
+// {ok, moves}: the moves the board a text holds admits, in the order L, U, R, D, each with
+// the board it gives (`board`, `text`) and its slide (`slide`); the failure when the text
+// does not read.
+val admittedMoves(const std::string& text) {
+    const solve::Result<solve::Board> board = solve::readBoard(text);
+    if (!board) {
+        return failed(board.error());
+    }
+    const solve::Result<std::vector<solve::Move>> moves = solve::admittedMoves(board.value());
+    if (!moves) {
+        return failed(moves.error());
+    }
+    val list = val::array();
+    for (const solve::Move& move : moves.value()) {
+        const solve::Result<std::string> canonical = solve::boardText(move.board);
+        if (!canonical) {
+            return failed(canonical.error());
+        }
+        val entry = val::object();
+        entry.set("move", std::string(solve::directionName(move.direction)));
+        entry.set("board", boardValue(move.board));
+        entry.set("text", canonical.value());
+        entry.set("slide", slideValue(board.value(), move.board, move.direction));
+        list.call<void>("push", entry);
+    }
+    val outcome = succeeded();
+    outcome.set("moves", list);
+    return outcome;
+}
+
+// The distance of every board of three rows of three, made once by the page (a few
+// milliseconds) and then read in constant time: the length of a board's answer, its first
+// move, and boards drawn uniformly at a distance.
+class Distances {
+  public:
+    Distances() : table_(solve::DistanceTable::make()) {}
+
+    // False when the table could not be made (memory ran out); every other call then answers
+    // as for a board out of the goal's reach.
+    [[nodiscard]] bool ok() const { return table_.has_value(); }
+
+    // {distance, first}: the length of the answer for the board a text holds, and the
+    // answer's first move (a letter, or null at the goal); distance -1 and first null for a
+    // text that is not the tiles 1 to 8 and a hole on three rows of three, or whose board
+    // cannot reach the goal.
+    [[nodiscard]] val at(const std::string& text) const {
+        int distance = -1;
+        std::optional<solve::Direction> first;
+        if (table_) {
+            const solve::Result<solve::Board> board = solve::readBoard(text);
+            const std::optional<solve::Cells> cells =
+                board ? solve::cellsOf(board.value()) : std::nullopt;
+            if (cells) {
+                distance = table_.value().distance(*cells);
+                first = table_.value().firstMove(*cells);
+            }
+        }
+        val outcome = val::object();
+        outcome.set("distance", distance);
+        outcome.set("first", first ? val(std::string(solve::directionName(*first))) : val::null());
+        return outcome;
+    }
+
+    // How many boards lie the distance from the goal.
+    [[nodiscard]] double countAt(int distance) const {
+        return table_ ? static_cast<double>(table_.value().countAt(distance)) : 0.0;
+    }
+
+    // {ok, board, text}: a board drawn uniformly among all those `distance` moves from the
+    // goal, or among all that reach it when `distance` is null, from the 64-bit seed
+    // high * 2^32 + low; the failure `Failure::NoSuchDistance` when none lies there.
+    [[nodiscard]] val draw(const val& distance, std::uint32_t high, std::uint32_t low) const {
+        if (!table_) {
+            return failed(solve::Failure::OutOfMemory);
+        }
+        const std::optional<int> at =
+            distance.isNumber() ? std::optional<int>(distance.as<int>()) : std::nullopt;
+        const std::uint64_t seed = (static_cast<std::uint64_t>(high) << 32U) | low;
+        std::array<solve::Cells, 1> drawn{};
+        if (!table_.value().draw(at, seed, drawn)) {
+            return failed(solve::Failure::NoSuchDistance);
+        }
+        const solve::Result<solve::Board> board = solve::boardOf(drawn[0]);
+        if (!board) {
+            return failed(board.error());
+        }
+        const solve::Result<std::string> text = solve::boardText(board.value());
+        if (!text) {
+            return failed(text.error());
+        }
+        val outcome = succeeded();
+        outcome.set("board", boardValue(board.value()));
+        outcome.set("text", text.value());
+        return outcome;
+    }
+
+  private:
+    solve::Result<solve::DistanceTable> table_;
+};
 
 // The text in the notation of a board given as an array of rows; null when it is none.
 val boardText(const val& rows) {
@@ -194,6 +362,10 @@ std::string version() {
     return std::string(solve::version());
 }
 
+int largestDistance() {
+    return solve::largestDistance;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(solve) {
@@ -203,4 +375,12 @@ EMSCRIPTEN_BINDINGS(solve) {
     emscripten::function("boardText", &boardText);
     emscripten::function("goalBoard", &goalBoard);
     emscripten::function("version", &version);
+    emscripten::function("admittedMoves", &admittedMoves);
+    emscripten::function("largestDistance", &largestDistance);
+    emscripten::class_<Distances>("Distances")
+        .constructor<>()
+        .function("ok", &Distances::ok)
+        .function("at", &Distances::at)
+        .function("countAt", &Distances::countAt)
+        .function("draw", &Distances::draw);
 }

@@ -4,11 +4,12 @@
 #
 # web_page installs what the page needs where it is missing (Debian's emscripten, node-acorn
 # for emcc and chromium for the browser test, without recommended packages; the machine's
-# npm, or Debian's where there is none), installs the pinned puppeteer-core with `npm ci`,
-# builds the page (`cmake --workflow --preset web`) and the native program the test compares
-# with (the release preset), runs the browser test and the benchmark of the answer (its
-# native side from the bench preset). The figures (page weight, load to answer, WebAssembly
-# against native) are printed, not checked.
+# npm, or Debian's where there is none), installs the pinned puppeteer-core and axe-core with
+# `npm ci`, builds the page (`cmake --workflow --preset web`, into build/web/site/) and the
+# native program the test compares with (the release preset), runs the browser test and the
+# benchmark of the answer (its native side from the bench preset). The figures (page weight,
+# navigation to the answer, a Solve click, the longest shuffle, WebAssembly against native)
+# are printed, not checked.
 
 web_packages=(emscripten node-acorn chromium)
 

@@ -1,6 +1,8 @@
-// The page: a board drawn as a grid, its text, and its answer played move by move. Every
-// board, move, answer and text comes from the solve library compiled to WebAssembly
-// (solve_wasm.js); this script only draws them and keeps track of where the player is.
+// The page: a board to play by hand, its text, and its shortest answer played move by move.
+// Every rule of the puzzle comes from the solve library compiled to WebAssembly
+// (solve_wasm.js): which moves a board admits and the board each gives, which tile slides
+// and where, the answer, its length and its first move, and the boards drawn by Shuffle.
+// This script only draws what the library answers and keeps track of where the player is.
 //
 // The answer shown in #answer is what `solve` prints for the board text, byte for byte,
 // without its last line feed: the answer line on success, and on failure the program's
@@ -9,52 +11,93 @@
 
 (() => {
   const program = "solve";
-  const directions = "LURD";
-  const directionNames = { L: "left", U: "up", R: "right", D: "down" };
-  const arrowKeys = { ArrowLeft: "L", ArrowUp: "U", ArrowRight: "R", ArrowDown: "D" };
-  const farthest = 31;
+  const arrowMoves = { ArrowLeft: "L", ArrowUp: "U", ArrowRight: "R", ArrowDown: "D" };
+  const arrowWays = { ArrowLeft: "left", ArrowUp: "up", ArrowRight: "right", ArrowDown: "down" };
+  const typingPause = 800; // ms without a key before a failed reading is announced
+  const swipeLength = 24; // px
 
   const $ = (id) => document.getElementById(id);
+  const root = document.documentElement;
   const field = $("board-text");
   const grid = $("grid");
   const cells = [...grid.querySelectorAll("[data-cell]")];
   const answerLine = $("answer");
   const slider = $("slider");
 
-  let solve = null;  // the module, once loaded
-  let goalCells = null;  // the goal's tiles in reading order
-  // The answer on display: the board text it answers, its moves and the texts and rows
-  // of the boards after each move; null when no answer is shown.
+  let solve = null; // the module, once loaded
+  let table = null; // the distance table, once made
+  let goalText = null;
+  // The board on the grid when no answer is shown: {text, board}, or null when the field's
+  // text does not read.
+  let current = null;
+  // The game by hand since the board was last set: the texts of the boards before each move
+  // made (for undo) and of those undone (for redo), and the board it started from.
+  let game = { start: null, past: [], future: [] };
+  let hint = false;
+  // The answer on display: the board it answers, its moves, the boards after each move and
+  // each move's slide; null when no answer is shown.
   let answer = null;
   let position = 0;
   let timer = null;
-  // The board drawn when no answer is shown: {text, board} or null when the text does not
-  // read.
-  let current = null;
+  let focusCell = 0; // the grid's one tab stop
+  let shownMoves = []; // the moves the board on the grid admits
+  let typingTimer = null;
 
-  const isThreeByThree = (board) =>
-    board.length === 3 && board.every((row) => row.length === 3);
+  const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
+  const cellIndex = ([row, column]) => row * 3 + column;
+  const isThreeByThree = (board) => board && board.length === 3 && board.every((row) => row.length === 3);
+  const failureShown = (failure) => `${program}: ${failure}`;
+  const withoutLastLineFeed = (text) => (text.endsWith("\n") ? text.slice(0, -1) : text);
+  const slideName = (slide) => `tile ${slide.tile} slides ${slide.way}`;
 
-  // The board on the grid and its text.
+  function announce(text) {
+    $("announce").textContent = text;
+  }
+
+  // The board on the grid.
   function shown() {
-    if (answer && position > 0) {
-      return { text: answer.texts[position - 1], board: answer.boards[position - 1] };
-    }
     if (answer) {
-      return { text: answer.text, board: answer.board };
+      return position > 0
+        ? { text: answer.texts[position - 1], board: answer.boards[position - 1] }
+        : { text: answer.text, board: answer.board };
     }
     return current;
   }
 
-  // Draws a board; `move` is the hole's move that led to it, which slides the tile that
-  // took the hole's place in from where it stood.
-  function draw(board, move) {
+  // {distance, first} of a text from the table; distance -1 where it knows none.
+  const standing = (text) => (table && text !== null ? table.at(text) : { distance: -1, first: null });
+
+  // The slide to draw and the next tile to mark come with a redraw.
+  function render(slide = null, backwards = false) {
+    const board = shown();
+    drawGrid(board, slide, backwards);
+    drawScore(board);
+    drawPlayer();
+    followAddress();
+  }
+
+  function drawGrid(board, slide, backwards) {
     const note = $("grid-note");
-    if (!board || !isThreeByThree(board)) {
+    const threeByThree = board && isThreeByThree(board.board);
+    shownMoves = [];
+    if (threeByThree) {
+      const admitted = solve.admittedMoves(board.text);
+      shownMoves = admitted.ok ? admitted.moves.filter((move) => move.slide) : [];
+    }
+    let next = null;
+    if (answer && position < answer.moves.length) {
+      next = answer.slides[position];
+    } else if (!answer && hint && board) {
+      const first = standing(board.text).first;
+      const move = shownMoves.find((m) => m.move === first);
+      next = move ? move.slide : null;
+    }
+    if (!threeByThree) {
       cells.forEach((cell) => {
         cell.textContent = "";
         cell.className = "blank";
         cell.setAttribute("aria-label", "empty");
+        cell.removeAttribute("data-next");
         cell.disabled = true;
       });
       grid.classList.remove("goal");
@@ -65,88 +108,73 @@
       return;
     }
     note.hidden = true;
-    const before = cells.map((cell) => cell.classList.contains("hole"));
-    board.flat().forEach((tile, i) => {
+    const nextCell = next ? cellIndex(next.from) : -1;
+    board.board.flat().forEach((tile, i) => {
       const cell = cells[i];
       const hole = tile === null;
-      cell.textContent = hole ? "" : String(tile);
+      const label = String(tile);
+      cell.textContent = hole ? "" : label;
       cell.className = hole ? "hole" : "tile";
+      cell.style.setProperty("--length", String(Math.max(2, label.length)));
       const where = `row ${Math.floor(i / 3) + 1}, column ${(i % 3) + 1}`;
-      cell.setAttribute("aria-label", hole ? `hole, ${where}` : `tile ${tile}, ${where}`);
-      cell.disabled = false;
-      if (move && before[i] && !hole) {
-        // Restarts the slide even when the same cell slid last time.
-        void cell.offsetWidth;
-        cell.classList.add(`from-${move}`);
-      }
-    });
-    grid.classList.toggle("goal", board.flat().every((tile, i) => tile === goalCells[i]));
-  }
-
-  // Shows what `solve` prints for the text, minus the last line feed; the moves of an
-  // answer line each in a span of their own, so the current one can be marked.
-  function showAnswerText(text, lineWithMoves) {
-    answerLine.textContent = "";
-    if (!lineWithMoves) {
-      answerLine.textContent = text;
-      answerLine.classList.add("failure");
-      return;
-    }
-    answerLine.classList.remove("failure");
-    let move = 0;
-    for (const character of text) {
-      if (directions.includes(character)) {
-        const span = document.createElement("span");
-        span.className = "move";
-        span.dataset.move = String(++move);
-        span.textContent = character;
-        answerLine.append(span);
+      const marked = i === nextCell;
+      cell.setAttribute(
+        "aria-label",
+        hole ? `hole, ${where}` : `tile ${tile}, ${where}${marked ? `, slides ${next.way} next` : ""}`,
+      );
+      if (marked) {
+        cell.dataset.next = next.way;
       } else {
-        answerLine.append(character);
+        cell.removeAttribute("data-next");
       }
+      cell.disabled = false;
+      cell.tabIndex = i === focusCell ? 0 : -1;
+    });
+    if (slide) {
+      // The tile slides in from the cell it left; stepping back, it goes the other way.
+      const [from, to] = backwards ? [slide.to, slide.from] : [slide.from, slide.to];
+      const cell = cells[cellIndex(to)];
+      cell.style.setProperty("--dx", String(from[1] - to[1]));
+      cell.style.setProperty("--dy", String(from[0] - to[0]));
+      cell.classList.remove("slid");
+      void cell.offsetWidth; // restarts the slide when the same cell slid last time
+      cell.classList.add("slid");
     }
+    grid.classList.toggle("goal", board.text === goalText);
   }
 
-  const failureShown = (failure) => `${program}: ${failure}`;
-  const withoutLastLineFeed = (text) => (text.endsWith("\n") ? text.slice(0, -1) : text);
-
-  function setPlaying(playing) {
-    if (timer !== null) {
-      clearInterval(timer);
-      timer = null;
+  function drawScore(board) {
+    const made = game.past.length;
+    $("moves").textContent = plural(made, "move");
+    const here = board ? standing(board.text).distance : -1;
+    const best = $("best");
+    if (!table || !board || !isThreeByThree(board.board)) {
+      best.textContent = "";
+    } else if (here < 0) {
+      best.textContent = "the goal cannot be reached from here";
+    } else {
+      best.textContent = `best possible from here: ${plural(here, "move")}`;
     }
-    const button = $("play");
-    button.setAttribute("aria-pressed", String(playing));
-    button.textContent = playing ? "Pause" : "Play";
-    if (playing) {
-      timer = setInterval(() => {
-        if (!answer || position >= answer.moves.length) {
-          setPlaying(false);
-          return;
-        }
-        goTo(position + 1);
-      }, 1000 / Number($("speed").value));
+    const solved = $("solved");
+    const atGoal = !answer && current && current.text === goalText && made > 0;
+    solved.hidden = !atGoal;
+    if (atGoal) {
+      const fromStart = standing(game.start).distance;
+      solved.textContent = `Solved in ${plural(made, "move")}` + (fromStart >= 0 ? ` (best possible ${fromStart})` : "");
     }
+    $("undo").disabled = made === 0;
+    $("redo").disabled = game.future.length === 0;
+    $("hint").disabled = !table || answer !== null || here <= 0;
   }
 
-  // Shows the board after `k` moves of the answer and marks the k-th move.
-  function goTo(k) {
+  // The player: the answer line's current move, the slider, the steps and the move's name.
+  function drawPlayer() {
     const n = answer ? answer.moves.length : 0;
-    k = Math.max(0, Math.min(n, k));
-    let move = null;
-    if (answer && k === position + 1) {
-      move = answer.moves[k - 1];
-    } else if (answer && k === position - 1) {
-      // Stepping back undoes the move: the hole goes the other way.
-      move = { L: "R", R: "L", U: "D", D: "U" }[answer.moves[position - 1]];
-    }
-    position = k;
-    const board = shown();
-    draw(board && board.board, move);
+    const k = position;
     answerLine.querySelectorAll(".move").forEach((span) => {
-      const current = Number(span.dataset.move) === k;
-      span.classList.toggle("current", current);
-      if (current) {
+      const isCurrent = Number(span.dataset.move) === k;
+      span.classList.toggle("current", isCurrent);
+      if (isCurrent) {
         span.setAttribute("aria-current", "step");
       } else {
         span.removeAttribute("aria-current");
@@ -159,198 +187,312 @@
     $("prev").disabled = k === 0;
     $("next").disabled = k === n;
     $("play").disabled = n === 0;
-    $("move-name").textContent =
-      k > 0 ? `Move ${k}: ${answer.moves[k - 1]}, the hole moves ${directionNames[answer.moves[k - 1]]}.` : "";
+    let name = "";
+    let valueText = answer ? `move ${k} of ${n}` : "no answer";
+    if (answer && k > 0) {
+      const slide = answer.slides[k - 1];
+      name = `Move ${k}: ${slideName(slide)} (${slide.move})`;
+      valueText += `: ${slideName(slide)}`;
+    }
+    if (answer && k < n) {
+      const slide = answer.slides[k];
+      name += `${name ? " · " : ""}next: ${slideName(slide)} (${slide.move})`;
+    }
+    $("move-name").textContent = name;
+    slider.setAttribute("aria-valuetext", valueText);
   }
+
+  // The address holds the board shown and, with an answer, the move shown, so that a reload
+  // or a link shows the same; three rows of three one-digit tiles get the short form.
+  function addressOf() {
+    const params = new URLSearchParams();
+    const text = answer ? answer.fieldText : field.value;
+    const board = answer ? answer.board : current && current.board;
+    const canonical = answer ? answer.text : current && current.text;
+    const digits =
+      isThreeByThree(board) &&
+      text === canonical &&
+      board.flat().every((tile) => tile === null || (Number.isInteger(tile) && tile >= 1 && tile <= 9));
+    if (digits) {
+      params.set("b", board.flat().map((tile) => (tile === null ? 0 : tile)).join(""));
+    } else {
+      params.set("board", text);
+    }
+    if (answer) {
+      params.set("at", String(position));
+    }
+    const url = new URL(location.href);
+    url.search = `?${params}`.replace(/%2C/g, ",").replace(/%5B/g, "[").replace(/%5D/g, "]");
+    url.hash = "";
+    return url.href;
+  }
+
+  function followAddress() {
+    const href = addressOf();
+    if (href !== location.href) {
+      try {
+        history.replaceState(null, "", href);
+      } catch {
+        // A page opened from disk may not rewrite its address in every browser.
+      }
+    }
+  }
+
+  // Shows what `solve` prints for the text, minus the last line feed; the moves of an
+  // answer line each in a span of their own, so the current one can be marked.
+  function showAnswerText(text, lineWithMoves) {
+    answerLine.textContent = "";
+    answerLine.classList.toggle("failure", !lineWithMoves && text !== "");
+    if (!lineWithMoves) {
+      answerLine.textContent = text;
+      return;
+    }
+    let move = 0;
+    for (const character of text) {
+      if ("LURD".includes(character)) {
+        const span = document.createElement("span");
+        span.className = "move";
+        span.dataset.move = String(++move);
+        span.textContent = character;
+        answerLine.append(span);
+      } else {
+        answerLine.append(character);
+      }
+    }
+  }
+
+  function setPlaying(playing) {
+    if (timer !== null) {
+      clearInterval(timer);
+      timer = null;
+    }
+    $("play").setAttribute("aria-pressed", String(playing));
+    if (playing) {
+      timer = setInterval(() => {
+        if (!answer || position >= answer.moves.length) {
+          setPlaying(false);
+          return;
+        }
+        step(1);
+      }, 1000 / Number($("speed").value));
+    }
+  }
+
+  function moveFocusTo(index, follow) {
+    focusCell = index;
+    cells.forEach((cell, i) => (cell.tabIndex = i === index ? 0 : -1));
+    if (follow) {
+      cells[index].focus();
+    }
+  }
+
+  const focusInGrid = () => grid.contains(document.activeElement);
+
+  // Goes to the board after `k` moves of the answer; one step forward or back slides its
+  // tile and is announced.
+  function goTo(k, announced = false) {
+    const n = answer ? answer.moves.length : 0;
+    k = Math.max(0, Math.min(n, k));
+    let slide = null;
+    let backwards = false;
+    if (answer && k === position + 1) {
+      slide = answer.slides[k - 1];
+    } else if (answer && k === position - 1) {
+      slide = answer.slides[k];
+      backwards = true;
+    }
+    position = k;
+    if (slide && isThreeByThree(answer.board)) {
+      moveFocusTo(cellIndex(backwards ? slide.from : slide.to), focusInGrid());
+    }
+    render(slide, backwards);
+    if (announced && slide) {
+      announce(backwards ? `Back to move ${k} of ${n}` : `Move ${k} of ${n}: ${slideName(slide)}`);
+    }
+  }
+
+  const step = (by) => goTo(position + by, true);
 
   function clearAnswer() {
     setPlaying(false);
     answer = null;
     position = 0;
     showAnswerText("", false);
-    $("move-count").textContent = "";
-    goTo(0);
   }
 
-  // Reads the text field and draws its board; an unreadable text shows its failure at once.
+  function clearLinkStatus() {
+    $("link-status").textContent = "";
+  }
+
+  // A new board from outside the game (typed, shuffled, linked): the game starts afresh.
   function readField() {
     clearAnswer();
+    clearLinkStatus();
     const read = solve.readBoard(field.value);
     current = read.ok ? { text: read.text, board: read.board } : null;
-    draw(current && current.board, null);
+    game = { start: current ? current.text : null, past: [], future: [] };
+    hint = false;
     if (!read.ok) {
       showAnswerText(failureShown(read.failure), false);
     }
+    render();
+    return read;
   }
 
   // Answers the text in the field, as `solve` would, and gets ready to play the answer.
   function answerField(play) {
-    readField();
+    clearAnswer();
+    clearLinkStatus();
     const text = field.value;
-    const solved = solve.solveText(text);
-    if (!solved.ok) {
-      showAnswerText(failureShown(solved.failure), false);
-      return;
+    const read = solve.readBoard(text);
+    if (!read.ok) {
+      current = null;
+      showAnswerText(failureShown(read.failure), false);
+      render();
+      return failureShown(read.failure);
     }
-    const along = solve.boardsAlong(text, solved.moves);
+    if (!current || current.text !== read.text) {
+      current = { text: read.text, board: read.board };
+      game = { start: current.text, past: [], future: [] };
+    }
+    const solved = solve.solveText(text);
+    const along = solved.ok ? solve.boardsAlong(text, solved.moves) : solved;
     if (!along.ok) {
       showAnswerText(failureShown(along.failure), false);
-      return;
+      render();
+      return failureShown(along.failure);
     }
     answer = {
+      fieldText: text,
       text: current.text,
       board: current.board,
       moves: solved.moves,
       boards: along.boards,
       texts: along.texts,
+      slides: along.slides,
     };
-    showAnswerText(withoutLastLineFeed(solved.line), true);
-    const n = solved.moves.length;
-    $("move-count").textContent =
-      n === 0 ? "No move: this is the goal." : n === 1 ? "1 move." : `${n} moves.`;
-    goTo(0);
-    if (play && n > 0) {
+    const line = withoutLastLineFeed(solved.line);
+    showAnswerText(line, true);
+    render();
+    if (play && solved.moves.length > 0) {
       setPlaying(true);
     }
+    return `Answer, ${plural(solved.moves.length, "move")}: ${line}`;
   }
 
-  // Makes one hole move on the board on the grid, by hand: the board moved becomes the text
-  // of the field, without an answer. False when the board refuses the move.
-  function moveByHand(move) {
+  // Makes a move by hand from the board on the grid. A move made while an answer is
+  // stepped through starts the game afresh from the board shown.
+  function moveByHand(move, follow) {
     const from = shown();
-    if (!from || !isThreeByThree(from.board)) {
-      return false;
+    if (answer) {
+      if (position > 0) {
+        game = { start: from.text, past: [], future: [] };
+      }
+      clearAnswer();
     }
-    const moved = solve.boardsAlong(from.text, move);
-    if (!moved.ok) {
-      return false;
-    }
-    clearAnswer();
-    field.value = moved.texts[0];
-    current = { text: moved.texts[0], board: moved.boards[0] };
-    draw(current.board, move);
-    return true;
+    game.past.push(from.text);
+    game.future = [];
+    setBoard(move, follow);
+    announceMove(move.slide);
   }
 
-  // The hole's move that slides the tile of a cell into a hole beside it; null when no
-  // hole is beside it.
-  function moveTowards(cellIndex, board) {
-    const tiles = board.flat();
-    if (tiles[cellIndex] === null) {
-      return null;
-    }
-    const row = Math.floor(cellIndex / 3);
-    const column = cellIndex % 3;
-    const besides = [
-      [row, column + 1, "L"],
-      [row, column - 1, "R"],
-      [row + 1, column, "U"],
-      [row - 1, column, "D"],
-    ];
-    for (const [r, c, move] of besides) {
-      if (r >= 0 && r < 3 && c >= 0 && c < 3 && tiles[r * 3 + c] === null) {
-        return move;
-      }
-    }
-    return null;
+  function setBoard(move, follow) {
+    hint = false;
+    clearLinkStatus();
+    field.value = move.text;
+    current = { text: move.text, board: move.board };
+    moveFocusTo(cellIndex(move.slide.to), follow);
+    render(move.slide);
   }
 
-  // A random integer from 0 to n - 1, every one equally likely.
-  function randomBelow(n) {
-    const limit = Math.floor(0x100000000 / n) * n;
-    const word = new Uint32Array(1);
-    do {
-      crypto.getRandomValues(word);
-    } while (word[0] >= limit);
-    return word[0] % n;
+  function announceMove(slide) {
+    const made = game.past.length;
+    const solved = $("solved");
+    announce(`Move ${made}: ${slideName(slide)}${solved.hidden ? "" : `. ${solved.textContent}`}`);
   }
 
-  const answerLength = (text) => {
-    const solved = solve.solveText(text);
-    return solved.ok ? solved.moves.length : null;
-  };
-
-  // A board drawn uniformly from the 181,440 that reach the goal: the cells shuffled
-  // uniformly, again until the library finds an answer for them.
-  function randomSolvableBoard() {
-    for (;;) {
-      const tiles = [1, 2, 3, 4, 5, 6, 7, 8, null];
-      for (let i = tiles.length - 1; i > 0; --i) {
-        const j = randomBelow(i + 1);
-        [tiles[i], tiles[j]] = [tiles[j], tiles[i]];
-      }
-      const text = solve.boardText([tiles.slice(0, 3), tiles.slice(3, 6), tiles.slice(6, 9)]);
-      if (answerLength(text) !== null) {
-        return text;
-      }
+  // Undo and redo go to a board one move away, with the library's move that leads there.
+  function travel(fromStack, toStack, undoing) {
+    if (answer) {
+      clearAnswer();
+      render();
+    }
+    if (fromStack.length === 0 || !current) {
+      return;
+    }
+    const target = fromStack[fromStack.length - 1];
+    const move = shownMoves.find((m) => m.text === target);
+    if (!move) {
+      return;
+    }
+    fromStack.pop();
+    toStack.push(current.text);
+    setBoard(move, focusInGrid());
+    if (undoing) {
+      announce(`Undone: back to move ${game.past.length}`);
+    } else {
+      announceMove(move.slide);
     }
   }
 
-  // The boards met in walks away from the goal that no walk can take to a given distance,
-  // by distance: a board stays so, whatever walk meets it.
-  const deadEnds = new Map();
+  const undo = () => travel(game.past, game.future, true);
+  const redo = () => travel(game.future, game.past, false);
 
-  // A random board whose answer has exactly `distance` moves: a walk from the goal that
-  // takes, at every step, one of the moves to a board one move farther from the goal (by
-  // the library's answers), in random order; at a board with no such move it steps back and
-  // takes another.
-  function randomBoardAt(distance) {
-    if (!deadEnds.has(distance)) {
-      deadEnds.set(distance, new Set());
+  function refuse(cell, what) {
+    if (cell) {
+      cell.classList.remove("refused");
+      void cell.offsetWidth;
+      cell.classList.add("refused");
     }
-    const dead = deadEnds.get(distance);
-    const farther = (text, steps) => {
-      const boards = [];
-      for (const move of directions) {
-        const moved = solve.boardsAlong(text, move);
-        if (moved.ok && !dead.has(moved.texts[0]) && answerLength(moved.texts[0]) === steps + 1) {
-          boards.push(moved.texts[0]);
-        }
-      }
-      for (let i = boards.length - 1; i > 0; --i) {
-        const j = randomBelow(i + 1);
-        [boards[i], boards[j]] = [boards[j], boards[i]];
-      }
-      return boards;
-    };
-    const walk = [{ text: solve.boardText(solve.goalBoard()), untried: null }];
-    while (walk.length > 0) {
-      const at = walk[walk.length - 1];
-      if (walk.length - 1 === distance) {
-        return at.text;
-      }
-      if (at.untried === null) {
-        at.untried = farther(at.text, walk.length - 1);
-      }
-      const next = at.untried.pop();
-      if (next === undefined) {
-        dead.add(at.text);
-        walk.pop();
-      } else if (!dead.has(next)) {
-        walk.push({ text: next, untried: null });
-      }
+    announce(what);
+  }
+
+  function clickCell(i) {
+    const board = shown();
+    if (!board || !isThreeByThree(board.board) || board.board.flat()[i] === null) {
+      return;
     }
-    return null;  // no board lies that far from the goal
+    const move = shownMoves.find((m) => cellIndex(m.slide.from) === i);
+    if (move) {
+      moveByHand(move, true);
+    } else {
+      refuse(cells[i], `Tile ${board.board.flat()[i]} cannot move: it is not beside the hole`);
+    }
+  }
+
+  function makeTable() {
+    if (table) {
+      return;
+    }
+    performance.mark("distance table start");
+    const made = new solve.Distances();
+    performance.measure("distance table", "distance table start");
+    if (made.ok()) {
+      table = made;
+      $("shuffle").disabled = false;
+      render();
+    }
   }
 
   function shuffle() {
-    const distance = $("distance").value;
-    const text = distance === "any" ? randomSolvableBoard() : randomBoardAt(Number(distance));
-    if (text !== null) {
-      field.value = text;
-      readField();
+    makeTable();
+    if (!table) {
+      return;
     }
-  }
-
-  function linkToBoard() {
-    const url = new URL(location.href);
-    url.search = `?board=${encodeURIComponent(field.value)}`;
-    url.hash = "";
-    return url.href;
+    performance.mark("shuffle start");
+    const chosen = $("distance").value;
+    const seed = crypto.getRandomValues(new Uint32Array(2));
+    const drawn = table.draw(chosen === "any" ? null : Number(chosen), seed[0], seed[1]);
+    if (drawn.ok) {
+      field.value = drawn.text;
+      readField();
+      announce(`Shuffled: best possible ${plural(standing(drawn.text).distance, "move")}`);
+    }
+    performance.measure("shuffle", "shuffle start");
   }
 
   function showLink() {
-    const href = linkToBoard();
+    const href = addressOf();
     const status = $("link-status");
     const anchor = document.createElement("a");
     anchor.href = href;
@@ -370,18 +512,99 @@
     }
   }
 
-  // A call into the module that fails (it aborts when an allocation fails outside the
-  // search's own memory bound) leaves it unusable: the page says so.
-  function stopped(error) {
+  // The arrow keys belong to the board while the focus is on it or on the page itself; on
+  // any control they keep their own meaning.
+  function onKey(event) {
+    const target = event.target;
+    const onBoard = grid.contains(target) || target === document.body || target === root;
+    const typing = target.closest && target.closest("textarea, input, select");
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === "KeyZ" && !typing) {
+      event.preventDefault();
+      (event.shiftKey ? redo : undo)();
+      return;
+    }
+    if (!(event.key in arrowMoves) || !onBoard || event.altKey || event.ctrlKey || event.metaKey) {
+      return;
+    }
+    event.preventDefault(); // a refused move does not scroll the page either
+    if (answer) {
+      if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
+        setPlaying(false);
+        step(event.key === "ArrowLeft" ? -1 : 1);
+      }
+      return;
+    }
+    const move = shownMoves.find((m) => m.move === arrowMoves[event.key]);
+    if (move) {
+      moveByHand(move, grid.contains(target));
+    } else if (current && isThreeByThree(current.board)) {
+      refuse(null, `The hole cannot move ${arrowWays[event.key]}`);
+    }
+  }
+
+  // A swipe on the board slides the tile that can go that way.
+  function listenForSwipes(listen) {
+    let start = null;
+    let swiped = false;
+    listen(grid, "pointerdown", (event) => {
+      start = { x: event.clientX, y: event.clientY };
+      swiped = false;
+    });
+    listen(grid, "pointerup", (event) => {
+      if (!start) {
+        return;
+      }
+      const dx = event.clientX - start.x;
+      const dy = event.clientY - start.y;
+      start = null;
+      if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeLength) {
+        return;
+      }
+      swiped = true;
+      const way = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? "left" : "right") : dy < 0 ? "up" : "down";
+      const move = shownMoves.find((m) => m.slide.way === way);
+      if (move) {
+        moveByHand(move, false);
+      }
+    });
+    listen(grid, "pointercancel", () => (start = null));
+    // The click that ends a swipe is not a click on a tile.
+    grid.addEventListener(
+      "click",
+      (event) => {
+        if (swiped) {
+          swiped = false;
+          event.stopPropagation();
+        }
+      },
+      true,
+    );
+  }
+
+  function boardFromAddress(params) {
+    const short = params.get("b");
+    if (short !== null && /^[0-9]{9}$/.test(short)) {
+      const tiles = [...short].map((digit) => (digit === "0" ? null : Number(digit)));
+      return solve.boardText([tiles.slice(0, 3), tiles.slice(3, 6), tiles.slice(6, 9)]);
+    }
+    return short ?? params.get("board");
+  }
+
+  function failed(what) {
     setPlaying(false);
     const failure = $("load-failure");
+    failure.textContent = what;
     failure.hidden = false;
-    failure.textContent = `The solver stopped: ${error}. Reload the page to start again.`;
+    root.dataset.failed = "true";
   }
+
+  // A call into the module that fails (it aborts when an allocation fails outside the
+  // search's own memory bound) leaves it unusable: the page says so.
+  const stopped = (error) => failed(`The solver stopped: ${error}. Reload the page to start again.`);
 
   function start(module) {
     solve = module;
-    goalCells = solve.goalBoard().flat();
+    goalText = solve.boardText(solve.goalBoard());
     const listen = (target, type, handler) =>
       target.addEventListener(type, (event) => {
         try {
@@ -391,22 +614,41 @@
         }
       });
     const distance = $("distance");
-    distance.append(new Option("any solvable board", "any"));
-    for (let n = 1; n <= farthest; ++n) {
-      distance.append(new Option(`${n} move${n === 1 ? "" : "s"} from the goal`, String(n)));
+    distance.append(new Option("any board", "any"));
+    for (let n = 1; n <= solve.largestDistance(); ++n) {
+      distance.append(new Option(plural(n, "move"), String(n)));
     }
+    distance.value = "20";
 
-    listen(field, "input", readField);
-    listen($("solve"), "click", () => answerField(true));
+    listen(field, "input", () => {
+      const read = readField();
+      clearTimeout(typingTimer);
+      typingTimer = setTimeout(() => {
+        if (!read.ok) {
+          announce(failureShown(read.failure));
+        }
+      }, typingPause);
+    });
+    listen($("solve"), "click", () => announce(answerField(true)));
     listen($("shuffle"), "click", shuffle);
     listen($("link"), "click", showLink);
+    listen($("undo"), "click", undo);
+    listen($("redo"), "click", redo);
+    listen($("hint"), "click", () => {
+      hint = true;
+      render();
+      const marked = grid.querySelector("[data-next]");
+      if (marked) {
+        announce(`Hint: ${marked.getAttribute("aria-label")}`);
+      }
+    });
     listen($("prev"), "click", () => {
       setPlaying(false);
-      goTo(position - 1);
+      step(-1);
     });
     listen($("next"), "click", () => {
       setPlaying(false);
-      goTo(position + 1);
+      step(1);
     });
     listen($("play"), "click", () => {
       const playing = timer !== null;
@@ -425,44 +667,61 @@
       }
     });
     cells.forEach((cell, i) => {
-      listen(cell, "click", () => {
-        const from = shown();
-        const move = from && isThreeByThree(from.board) ? moveTowards(i, from.board) : null;
-        if (move) {
-          moveByHand(move);
-        }
-      });
-      listen(cell, "animationend", () => {
-        cell.classList.remove(...directions.split("").map((d) => `from-${d}`));
-      });
+      listen(cell, "click", () => clickCell(i));
+      listen(cell, "focus", () => moveFocusTo(i, false));
+      listen(cell, "animationend", () => cell.classList.remove("slid", "refused"));
     });
-    listen(document, "keydown", (event) => {
-      const move = arrowKeys[event.key];
-      const typing = event.target.closest && event.target.closest("textarea, input, select");
-      if (!move || typing || event.altKey || event.ctrlKey || event.metaKey) {
-        return;
-      }
-      if (moveByHand(move)) {
-        event.preventDefault();
-      }
-    });
+    listenForSwipes(listen);
+    listen(document, "keydown", onKey);
 
-    for (const id of ["solve", "shuffle", "link"]) {
+    for (const id of ["solve", "link"]) {
       $(id).disabled = false;
     }
-    const linked = new URLSearchParams(location.search).get("board");
+    const params = new URLSearchParams(location.search);
+    const linked = boardFromAddress(params);
     if (linked !== null) {
       field.value = linked;
-      answerField(false);
-    } else {
-      readField();
     }
-    document.documentElement.dataset.ready = "true";
+    readField();
+    if (params.has("at")) {
+      answerField(false);
+      goTo(Number(params.get("at")) || 0);
+    }
+    root.dataset.ready = "true";
+    // The table takes some milliseconds to make: once the page is drawn and idle.
+    const later = window.requestIdleCallback ?? ((then) => setTimeout(then, 0));
+    later(() => {
+      try {
+        makeTable();
+      } catch (error) {
+        stopped(error);
+      }
+    });
   }
 
-  createSolveModule().then(start, (error) => {
-    const failure = $("load-failure");
-    failure.hidden = false;
-    failure.textContent = `The solver did not load: ${error}`;
-  });
+  // Whatever stops the start (the module's script missing or refused, a policy that refuses
+  // WebAssembly, an exception anywhere in it) shows #load-failure.
+  let started = false;
+  const didNotLoad = (error) => {
+    if (!started) {
+      failed(`The solver did not load: ${error}`);
+    }
+  };
+  window.addEventListener("error", (event) => didNotLoad(event.message));
+  window.addEventListener("unhandledrejection", (event) => didNotLoad(event.reason));
+  try {
+    if (typeof createSolveModule !== "function") {
+      throw new Error("solve_wasm.js did not run");
+    }
+    createSolveModule().then((module) => {
+      try {
+        start(module);
+        started = true;
+      } catch (error) {
+        didNotLoad(error);
+      }
+    }, didNotLoad);
+  } catch (error) {
+    didNotLoad(error);
+  }
 })();

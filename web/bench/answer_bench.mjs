@@ -5,7 +5,7 @@
 //
 // Usage: node web/bench/answer_bench.mjs [TURNS]
 // Environment: SOLVE_NATIVE_BENCH (default build/bench/web/bench/answer_bench),
-// SOLVE_PAGE_DIR (default build/web).
+// SOLVE_PAGE_DIR (default build/web/site).
 
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
@@ -13,9 +13,10 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(repo, "build/web"));
+const build = path.join(repo, "build/web");
+const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(build, "site"));
 const native = process.env.SOLVE_NATIVE_BENCH ?? path.join(repo, "build/bench/web/bench/answer_bench");
-const wasm = path.join(site, "answer_bench_wasm.js");
+const wasm = path.join(build, "answer_bench_wasm.js");
 const turns = Number(process.argv[2] ?? 7);
 
 const median = (values) => {

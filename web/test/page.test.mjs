@@ -1,11 +1,13 @@
 // The page in a real browser: headless Chromium, driven by puppeteer-core, loads the page
-// built in build/web from a static server on 127.0.0.1 that the test starts and stops. What
-// the page shows is compared with what the native `solve` prints for the same text.
+// from build/web/site from a static server on 127.0.0.1 that the test starts and stops, and
+// from disk. What the page shows is compared with what the native `solve` prints for the
+// same text; the moves on the grid with a model of the hole's moves of the test's own.
 //
-// Environment: SOLVE_PAGE_DIR (default build/web), SOLVE_PROGRAM (default build/release/solve
-// or build/test/solve), CHROMIUM or PUPPETEER_EXECUTABLE_PATH (default chromium on PATH).
-// Prints, without asserting them: the bytes the page loads and the time from load to the
-// answer of a 31-move board.
+// Environment: SOLVE_PAGE_DIR (default build/web/site), SOLVE_PROGRAM (default
+// build/release/solve or build/test/solve), CHROMIUM or PUPPETEER_EXECUTABLE_PATH (default
+// chromium on PATH), SOLVE_SCREENSHOT_DIR (default the folder above the page's).
+// Prints, without asserting them: the page's weight, the time from navigation to the answer
+// of a 31-move board, a Solve click end to end, and the longest shuffle.
 
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -13,13 +15,17 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import { after, before, describe, it } from "node:test";
+import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(repo, "build/web"));
+const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(repo, "build/web/site"));
+const screenshots = path.resolve(process.env.SOLVE_SCREENSHOT_DIR ?? path.dirname(site));
+const axeSource = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 function firstExisting(candidates) {
   return candidates.find((file) => file && fs.existsSync(file));
@@ -54,49 +60,72 @@ const movesOf = (line) => (line === "[]" ? [] : line.slice(1, -1).split(","));
 // The cells of a board in the plain notation, in reading order: the number, or "" for the
 // hole; the grid's cells hold the same.
 const cellsOf = (text) => [...text.matchAll(/Loch|I (-?\d+)/g)].map((m) => m[1] ?? "");
+const textOf3 = (cells) =>
+  `[${[0, 3, 6].map((r) => `[${cells.slice(r, r + 3).map((c) => (c === "" ? "Loch" : `I ${c}`)).join(",")}]`).join(",")}]`;
+
+// The cell the hole goes to by a move, or -1 when the move is refused.
+function target(cells, move) {
+  const hole = cells.indexOf("");
+  const to = { L: hole - 1, R: hole + 1, U: hole - 3, D: hole + 3 }[move];
+  const sameRow = Math.floor(to / 3) === Math.floor(hole / 3);
+  return to >= 0 && to < 9 && (sameRow || move === "U" || move === "D") ? to : -1;
+}
 
 // The cells after a hole move, made literally: the hole swaps with its neighbour.
 function moved(cells, move) {
   const hole = cells.indexOf("");
-  const target = { L: hole - 1, R: hole + 1, U: hole - 3, D: hole + 3 }[move];
-  const sameRow = Math.floor(target / 3) === Math.floor(hole / 3);
-  assert.ok(target >= 0 && target < 9 && (sameRow || move === "U" || move === "D"), move);
+  const to = target(cells, move);
+  assert.ok(to >= 0, move);
   const next = [...cells];
-  [next[hole], next[target]] = [next[target], next[hole]];
+  [next[hole], next[to]] = [next[to], next[hole]];
   return next;
 }
+
+// The tile goes the other way from the hole.
+const tileWay = { L: "right", R: "left", U: "down", D: "up" };
+const arrowMove = { ArrowLeft: "L", ArrowUp: "U", ArrowRight: "R", ArrowDown: "D" };
 
 const goal = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
 const farthest = [
   "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
   "[[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]]",
 ];
+const short = (text) => cellsOf(text).map((c) => c || "0").join("");
 
-// A static file server on 127.0.0.1 that counts the bytes it serves.
+// A static file server on 127.0.0.1 that counts the bytes it serves. `policy`, when set, is
+// sent as the pages' Content-Security-Policy; `replaced` serves other bodies for some paths
+// (null: not found).
 function serve(directory) {
   const types = {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
     ".css": "text/css; charset=utf-8",
-    ".wasm": "application/wasm",
-    ".png": "image/png",
   };
   const server = http.createServer((request, response) => {
     const { pathname } = new URL(request.url, "http://127.0.0.1");
     const file = path.join(directory, decodeURIComponent(pathname === "/" ? "/index.html" : pathname));
-    if (!file.startsWith(directory + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const replaced = server.replaced.get(pathname);
+    if (replaced === null || (replaced === undefined && (!file.startsWith(directory + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()))) {
       response.writeHead(404).end();
       return;
     }
-    const body = fs.readFileSync(file);
+    const body = replaced ?? fs.readFileSync(file);
     server.bytesServed += body.length;
-    response.writeHead(200, {
+    server.gzipServed += zlib.gzipSync(body, { level: 9 }).length;
+    const headers = {
       "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-      "Content-Length": body.length,
-    });
+      "Content-Length": Buffer.byteLength(body),
+    };
+    if (server.policy && file.endsWith(".html")) {
+      headers["Content-Security-Policy"] = server.policy;
+    }
+    response.writeHead(200, headers);
     response.end(body);
   });
   server.bytesServed = 0;
+  server.gzipServed = 0;
+  server.policy = null;
+  server.replaced = new Map();
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
@@ -104,6 +133,7 @@ let server;
 let browser;
 let userDataDir;
 let origin;
+const strayRequests = [];
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, "index.html")), `no page in ${site}: build the web preset`);
@@ -132,15 +162,38 @@ after(async () => {
   if (userDataDir) {
     fs.rmSync(userDataDir, { recursive: true, force: true });
   }
+  assert.deepEqual(strayRequests, [], "requests beyond 127.0.0.1 and file://");
 });
 
-async function open(query = "") {
+// A new tab whose requests stay on this machine: any other is refused and noted.
+async function newPage({ width = 1280, height = 800, scheme = "light", mobile = false, bypassPolicy = false } = {}) {
   const page = await browser.newPage();
+  // axe is added to the page as a script of its own, which the page's policy refuses.
+  await page.setBypassCSP(bypassPolicy);
+  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile });
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    const url = request.url();
+    if (url.startsWith(`${origin}/`) || url.startsWith("file://") || url.startsWith("data:")) {
+      request.continue();
+    } else {
+      strayRequests.push(url);
+      request.abort();
+    }
+  });
   const failures = [];
   page.on("pageerror", (error) => failures.push(String(error)));
   page.failures = failures;
+  return page;
+}
+
+async function open(query = "", options = {}) {
+  const page = await newPage(options);
   await page.goto(`${origin}/index.html${query}`);
   await page.waitForSelector("html[data-ready=true]");
+  // The distance table is made once the page is idle.
+  await page.waitForFunction(() => !document.getElementById("shuffle").disabled);
   return page;
 }
 
@@ -165,9 +218,20 @@ const gridCells = (page) =>
       .sort((a, b) => Number(a.dataset.cell) - Number(b.dataset.cell))
       .map((cell) => cell.textContent),
   );
+const nextCell = (page) =>
+  page.$$eval("#grid [data-next]", (cells) => cells.map((cell) => Number(cell.dataset.cell)));
+const isShown = (page, selector) =>
+  page.$eval(selector, (element) => {
+    const style = getComputedStyle(element);
+    return style.display !== "none" && style.visibility !== "hidden";
+  });
+const position = async (page) => Number((await textOf(page, "#position")).split(" ")[1]);
+
+// The cell of the tile that the hole's move slides.
+const slidingCell = (text, move) => target(cellsOf(text), move);
 
 describe("the page", () => {
-  it("answers each board exactly as solve prints it", async () => {
+  it("answers each board exactly as solve prints it, and announces the answer", async () => {
     const page = await open();
     const boards = [
       goal,
@@ -190,10 +254,10 @@ describe("the page", () => {
       assert.equal(await textOf(page, "#answer"), expected, JSON.stringify(text));
       const moves = expected.startsWith("[") ? movesOf(expected).length : 0;
       assert.equal(await textOf(page, "#position"), `move 0 of ${moves}`, text);
+      const heard = await textOf(page, "#announce");
+      assert.ok(heard.endsWith(expected), `${JSON.stringify(text)}: announced ${JSON.stringify(heard)}`);
     }
     assert.deepEqual(page.failures, []);
-    // Screen readers hear each answer as it comes.
-    assert.equal(await page.$eval("#answer", (answer) => answer.getAttribute("aria-live")), "polite");
     await page.close();
   });
 
@@ -208,8 +272,10 @@ describe("the page", () => {
     await page.close();
   });
 
-  it("steps through a 31-move answer and back, board by board", async () => {
+  it("steps through a 31-move answer and back, marking the tile that slides next", async () => {
     const page = await open(linkTo(farthest[0]));
+    await page.click("#solve");
+    await page.click("#play"); // pause
     const moves = movesOf(printed(farthest[0]));
     assert.equal(moves.length, 31);
     const along = [cellsOf(farthest[0])];
@@ -217,13 +283,23 @@ describe("the page", () => {
       along.push(moved(along.at(-1), move));
     }
     assert.deepEqual(along.at(-1), cellsOf(goal));
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
     assert.deepEqual(await gridCells(page), along[0]);
     for (let k = 1; k <= moves.length; ++k) {
+      assert.deepEqual(await nextCell(page), [target(along[k - 1], moves[k - 1])], `before move ${k}`);
       await page.click("#next");
       assert.deepEqual(await gridCells(page), along[k], `after move ${k}`);
       assert.equal(await textOf(page, "#position"), `move ${k} of 31`);
       assert.equal(await textOf(page, "#answer .current"), moves[k - 1]);
+      const tile = along[k - 1][target(along[k - 1], moves[k - 1])];
+      assert.ok(
+        (await textOf(page, "#move-name")).startsWith(`Move ${k}: tile ${tile} slides ${tileWay[moves[k - 1]]} (${moves[k - 1]})`),
+      );
     }
+    assert.deepEqual(await nextCell(page), []);
     assert.equal(await page.$eval("#next", (button) => button.disabled), true);
     for (let k = moves.length - 1; k >= 0; --k) {
       await page.click("#prev");
@@ -231,41 +307,48 @@ describe("the page", () => {
     }
     assert.equal(await textOf(page, "#position"), "move 0 of 31");
     assert.equal(await page.$("#answer .current"), null);
-    // The slider goes straight to a move.
+    // The slider goes straight to a move, and names it.
     await page.$eval("#slider", (slider) => {
       slider.value = "17";
       slider.dispatchEvent(new Event("input", { bubbles: true }));
     });
     assert.deepEqual(await gridCells(page), along[17]);
     assert.equal(await textOf(page, "#position"), "move 17 of 31");
+    const valueText = await page.$eval("#slider", (slider) => slider.getAttribute("aria-valuetext"));
+    assert.equal(valueText, `move 17 of 31: tile ${along[16][target(along[16], moves[16])]} slides ${tileWay[moves[16]]}`);
     await page.close();
   });
 
-  it("plays an answer to the goal and pauses", async () => {
+  it("plays an answer to the goal and pauses, Play a toggle of one name", async () => {
     const page = await open();
     const text = "[[I 1,I 2,I 3],[I 4,I 8,I 5],[I 7,I 6,Loch]]";
     await typeBoard(page, text);
     await page.select("#speed", "8");
+    const play = async () =>
+      page.$eval("#play", (button) => [button.getAttribute("aria-pressed"), button.textContent.trim()]);
     await page.click("#solve");
-    assert.equal(await page.$eval("#play", (button) => button.getAttribute("aria-pressed")), "true");
+    assert.deepEqual(await play(), ["true", "Play"]);
     await page.waitForFunction(
       () => document.getElementById("play").getAttribute("aria-pressed") === "false",
       { timeout: 5000 },
     );
+    assert.deepEqual(await play(), ["false", "Play"]);
     assert.equal(await textOf(page, "#position"), "move 4 of 4");
     assert.deepEqual(await gridCells(page), cellsOf(goal));
     // Play again from the start, and pause.
     await page.click("#play");
+    assert.equal(await textOf(page, "#position"), "move 0 of 4");
     await page.click("#play");
-    assert.equal(await page.$eval("#play", (button) => button.getAttribute("aria-pressed")), "false");
+    assert.deepEqual(await play(), ["false", "Play"]);
     await page.close();
   });
 
-  it("moves tiles by hand, by click and by arrow key", async () => {
+  it("moves tiles by hand, by click and by arrow key, and shows a tile that cannot move", async () => {
     const page = await open();
     await typeBoard(page, goal);
     await page.click('[data-cell="0"]'); // not beside the hole
     assert.deepEqual(await gridCells(page), cellsOf(goal));
+    assert.equal(await page.$eval('[data-cell="0"]', (cell) => cell.classList.contains("refused")), true);
     await page.click('[data-cell="7"]'); // the 8 slides right
     const once = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
     assert.deepEqual(await gridCells(page), cellsOf(once));
@@ -273,7 +356,7 @@ describe("the page", () => {
     await page.click('[data-cell="4"]'); // the 5 slides down
     const twice = "[[I 1,I 2,I 3],[I 4,Loch,I 6],[I 7,I 5,I 8]]";
     assert.equal(await fieldText(page), twice);
-    await page.$eval("#board-text", (field) => field.blur());
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press("ArrowLeft"); // the hole moves left
     const thrice = "[[I 1,I 2,I 3],[Loch,I 4,I 6],[I 7,I 5,I 8]]";
     assert.equal(await fieldText(page), thrice);
@@ -290,85 +373,539 @@ describe("the page", () => {
     await page.click("#solve");
     assert.equal(await textOf(page, "#answer"), printed(thrice));
     assert.equal(printed(thrice), "[R,D,R]");
+    // A swipe slides the tile that can go that way: left, the 4 into the hole.
+    await typeBoard(page, thrice);
+    const box = await page.$eval("#grid", (grid) => grid.getBoundingClientRect().toJSON());
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + box.width * 0.6, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.2, y, { steps: 4 });
+    await page.mouse.up();
+    assert.equal(await fieldText(page), textOf3(moved(cellsOf(thrice), "R")));
     await page.close();
   });
 
-  it("shuffles to a solvable board, and to a board exactly N moves from the goal", async () => {
+  it("keeps the arrow keys to the board while the focus is on it or on the page", async () => {
+    const page = await open("", { width: 800, height: 420 }); // a page that can scroll
+    const board = "[[I 1,I 2,I 3],[I 4,Loch,I 5],[I 7,I 8,I 6]]";
+    const places = [
+      ["grid", '[data-cell="0"]', true],
+      ["page", null, true],
+      ...["#solve", "#hint", "#prev", "#play", "#speed", "#slider", "#distance", "#shuffle", "#link", "#board-text", "summary"].map(
+        (selector) => [selector, selector, false],
+      ),
+    ];
+    const focus = async (selector) => {
+      if (selector) {
+        await page.$eval(selector, (element) => {
+          element.disabled = false;
+          element.focus();
+        });
+      } else {
+        await page.evaluate(() => document.activeElement.blur());
+      }
+    };
+    for (const [name, selector, moves] of places) {
+      for (const key of Object.keys(arrowMove)) {
+        await typeBoard(page, board);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await focus(selector);
+        await page.keyboard.press(key);
+        const expected = moves ? textOf3(moved(cellsOf(board), arrowMove[key])) : board;
+        assert.equal(await fieldText(page), expected, `${key} on ${name}`);
+        if (name === "grid") {
+          // The focus follows the tile that moved: it is where the hole was.
+          assert.equal(await page.evaluate(() => document.activeElement.dataset.cell), "4", key);
+        }
+        if (moves) {
+          assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} on ${name} scrolled`);
+        }
+      }
+    }
+    // A refused move does not scroll the page either: the hole is on the bottom row. (The
+    // arrow on the last control scrolls the page smoothly, as it should: that ends first.)
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await typeBoard(page, goal);
+    for (const selector of ['[data-cell="0"]', null]) {
+      await focus(selector);
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.keyboard.press("ArrowDown");
+      assert.equal(await fieldText(page), goal);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, "ArrowDown scrolled");
+    }
+    // With an answer shown, the arrows step through it and only that; the answer survives
+    // every key on every control.
+    await typeBoard(page, farthest[0]);
+    await page.click("#solve");
+    await page.click("#play");
+    const answer = printed(farthest[0]);
+    const steps = { ArrowLeft: 4, ArrowRight: 6, ArrowUp: 5, ArrowDown: 5 };
+    for (const [name, selector, moves] of places) {
+      for (const key of Object.keys(arrowMove)) {
+        await page.$eval("#slider", (slider) => {
+          slider.disabled = false;
+          slider.value = "5";
+          slider.dispatchEvent(new Event("input", { bubbles: true }));
+        });
+        await focus(selector);
+        await page.keyboard.press(key);
+        assert.equal(await textOf(page, "#answer"), answer, `${key} on ${name}`);
+        assert.equal(await fieldText(page), farthest[0], `${key} on ${name}`);
+        if (moves) {
+          assert.equal(await position(page), steps[key], `${key} on ${name}`);
+        } else if (name !== "#slider") {
+          assert.equal(await position(page), 5, `${key} on ${name}`);
+        }
+      }
+    }
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+
+  it("plays a board of distance 5 by hand: counter, undo and redo, hints, best possible, the goal", async () => {
     const page = await open();
-    for (let i = 0; i < 10; ++i) {
+    await page.select("#distance", "5");
+    await page.click("#shuffle");
+    const start = await fieldText(page);
+    assert.equal(movesOf(printed(start)).length, 5);
+    const score = async () => [await textOf(page, "#moves"), await textOf(page, "#best")];
+    const best = (text) => {
+      const n = movesOf(printed(text)).length;
+      return `best possible from here: ${n} move${n === 1 ? "" : "s"}`;
+    };
+    assert.deepEqual(await score(), ["0 moves", best(start)]);
+    assert.equal(await isShown(page, "#solved"), false);
+    // A move away from the answer, taken back and made again.
+    const first = movesOf(printed(start))[0];
+    const other = ["L", "U", "R", "D"].find((move) => move !== first && target(cellsOf(start), move) >= 0);
+    await page.click(`[data-cell="${slidingCell(start, other)}"]`);
+    const astray = textOf3(moved(cellsOf(start), other));
+    assert.equal(await fieldText(page), astray);
+    assert.deepEqual(await score(), ["1 move", best(astray)]);
+    await page.click("#undo");
+    assert.equal(await fieldText(page), start);
+    assert.deepEqual(await score(), ["0 moves", best(start)]);
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.down("Control");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Shift");
+    assert.equal(await fieldText(page), astray);
+    await page.keyboard.press("KeyZ");
+    assert.equal(await fieldText(page), start);
+    await page.keyboard.up("Control");
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
+    await page.click("#redo");
+    assert.deepEqual(await score(), ["1 move", best(astray)]);
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), true);
+    // From there, the hints to the goal: each marks the first move of the exact answer.
+    let made = 1;
+    for (let text = astray; text !== goal; text = await fieldText(page)) {
+      assert.deepEqual(await nextCell(page), [], "no mark before the hint");
+      await page.click("#hint");
+      const move = movesOf(printed(text))[0];
+      assert.deepEqual(await nextCell(page), [slidingCell(text, move)], text);
+      await page.click(`[data-cell="${slidingCell(text, move)}"]`);
+      made += 1;
+      const now = await fieldText(page);
+      assert.equal(now, textOf3(moved(cellsOf(text), move)));
+      assert.deepEqual(await score(), [`${made} move${made === 1 ? "" : "s"}`, best(now)]);
+    }
+    assert.equal(made, 1 + movesOf(printed(astray)).length);
+    assert.equal(await isShown(page, "#solved"), true);
+    assert.equal(await textOf(page, "#solved"), `Solved in ${made} moves (best possible 5)`);
+    await page.click("#undo");
+    assert.equal(await isShown(page, "#solved"), false);
+    await page.close();
+  });
+
+  it("announces each move once, and a failed reading once typing stops", async () => {
+    const page = await open(`?b=${short(farthest[0])}&at=0`);
+    const moves = movesOf(printed(farthest[0]));
+    const cells = cellsOf(farthest[0]);
+    const slides = (k, along) => `tile ${along[target(along, moves[k])]} slides ${tileWay[moves[k]]}`;
+    const heard = () => textOf(page, "#announce");
+    await page.evaluate(() => {
+      window.heard = [];
+      new MutationObserver(() => window.heard.push(document.getElementById("announce").textContent)).observe(
+        document.getElementById("announce"),
+        { childList: true, characterData: true, subtree: true },
+      );
+    });
+    await page.click("#next");
+    assert.equal(await heard(), `Move 1 of 31: ${slides(0, cells)}`);
+    await page.click("#prev");
+    assert.equal(await heard(), "Back to move 0 of 31");
+    await page.select("#speed", "8");
+    await page.click("#play");
+    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false", {
+      timeout: 10000,
+    });
+    let along = cells;
+    for (const move of moves.slice(0, -1)) {
+      along = moved(along, move);
+    }
+    assert.equal(await heard(), `Move 31 of 31: ${slides(30, along)}`);
+    const spoken = await page.evaluate(() => window.heard);
+    assert.equal(spoken.length, 33, "one announcement a move");
+    // By hand.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    assert.equal(await heard(), "Move 1: tile 8 slides right");
+    await page.click('[data-cell="8"]');
+    assert.equal(await heard(), "Move 2: tile 8 slides left. Solved in 2 moves (best possible 0)");
+    // Typing: nothing while the keys come, the failure once they stop.
+    const typed = "[[I 1,I 2],[I 3";
+    await page.$eval("#board-text", (field) => {
+      field.value = "";
+      field.focus();
+    });
+    await page.evaluate(() => (window.heard = []));
+    await page.keyboard.type(typed, { delay: 30 });
+    assert.deepEqual(await page.evaluate(() => window.heard), []);
+    await page.waitForFunction(() => window.heard.length > 0, { timeout: 3000 });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.deepEqual(await page.evaluate(() => window.heard), [printed(typed)]);
+    await page.close();
+  });
+
+  it("shuffles uniformly to a board exactly N moves from the goal, without blocking", async () => {
+    const page = await open();
+    for (const distance of ["any", "1", "2", "3", "10", "20", "29", "30", "31"]) {
+      await page.select("#distance", distance);
       await page.click("#shuffle");
       const text = await fieldText(page);
       assert.deepEqual([...cellsOf(text)].sort(), ["", "1", "2", "3", "4", "5", "6", "7", "8"]);
-      assert.match(printed(text), /^\[/, text);
+      const moves = movesOf(printed(text)).length;
+      if (distance !== "any") {
+        assert.equal(moves, Number(distance), text);
+      }
+      assert.equal(await textOf(page, "#best"), `best possible from here: ${moves} move${moves === 1 ? "" : "s"}`);
     }
-    for (const distance of [1, 2, 3, 10, 20, 29, 30, 31]) {
-      await page.select("#distance", String(distance));
-      await page.click("#shuffle");
-      const text = await fieldText(page);
-      assert.equal(movesOf(printed(text)).length, distance, text);
-      await page.click("#solve");
-      assert.equal(await textOf(page, "#position"), `move 0 of ${distance}`);
+    // The 16 boards 4 moves away, each as often as the others: a chi-squared statistic far
+    // below what a skewed draw gives.
+    await page.select("#distance", "4");
+    const draws = 640;
+    const texts = await page.evaluate((n) => {
+      const drawn = [];
+      for (let i = 0; i < n; ++i) {
+        document.getElementById("shuffle").click();
+        drawn.push(document.getElementById("board-text").value);
+      }
+      return drawn;
+    }, draws);
+    const counts = new Map();
+    for (const text of texts) {
+      counts.set(text, (counts.get(text) ?? 0) + 1);
     }
+    assert.equal(counts.size, 16);
+    for (const text of counts.keys()) {
+      assert.equal(movesOf(printed(text)).length, 4, text);
+    }
+    const expected = draws / 16;
+    const chiSquared = [...counts.values()].reduce((sum, n) => sum + (n - expected) ** 2 / expected, 0);
+    assert.ok(chiSquared < 15 + 10 * Math.sqrt(30), `chi-squared ${chiSquared.toFixed(1)} over 15 degrees`);
     await page.close();
   });
 
-  it("links to a board, and the link shows it with its answer at once", async () => {
+  it("keeps the board in the address: reload, the short form, back and forward, links", async () => {
     const page = await open();
-    const text = " ( [[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]] )&x=#?";
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    const once = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
+    assert.ok(page.url().endsWith("?b=123456708"), page.url());
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), once);
+    // Any other text keeps the long form, as typed, readable or not.
+    for (const typed of ["[[I 1,I 2],[I 3,Loch]]&x=#?", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 10,Loch]]"]) {
+      await typeBoard(page, typed);
+      assert.ok(page.url().includes("?board="), page.url());
+      await page.reload();
+      await page.waitForSelector("html[data-ready=true]");
+      assert.equal(await fieldText(page), typed);
+    }
+    const text = " ( [[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]] ) ";
     await typeBoard(page, text);
+    assert.ok(page.url().includes("?board="), page.url());
+    // Stepping through an answer keeps the move shown.
+    await page.click("#solve");
+    await page.click("#play");
+    await page.click("#next");
+    await page.click("#next");
+    const stepped = page.url();
+    await page.goto(`${origin}/index.html?b=${short(goal)}`);
+    await page.waitForSelector("html[data-ready=true]");
+    await page.goBack();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(page.url(), stepped);
+    assert.equal(await fieldText(page), text);
+    assert.equal(await textOf(page, "#position"), "move 2 of 31");
+    assert.equal(await textOf(page, "#answer"), printed(text));
+    await page.goForward();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), goal);
+    // Link gives the address; the note goes with the next edit.
     await page.click("#link");
     await page.waitForSelector("#board-link");
-    const href = await page.$eval("#board-link", (anchor) => anchor.href);
+    assert.equal(await page.$eval("#board-link", (anchor) => anchor.href), `${origin}/index.html?b=123456780`);
+    await page.click('[data-cell="7"]');
+    assert.equal(await textOf(page, "#link-status"), "");
+    await page.click("#link");
+    await page.waitForSelector("#board-link");
+    await typeBoard(page, farthest[1]);
+    assert.equal(await textOf(page, "#link-status"), "");
     await page.close();
-    assert.ok(href.startsWith(`${origin}/index.html?board=`), href);
-    const linked = await browser.newPage();
-    await linked.goto(href);
-    await linked.waitForSelector("html[data-ready=true]");
-    assert.equal(await fieldText(linked), text);
-    assert.equal(await textOf(linked, "#answer"), printed(text));
-    await linked.close();
   });
 
-  it("opens from disk as well", async () => {
-    const page = await browser.newPage();
+  it("holds exactly the page's files in its folder, and opens from disk", async () => {
+    assert.deepEqual(fs.readdirSync(site).sort(), ["index.html", "page.css", "page.js", "solve_wasm.js"]);
+    const page = await newPage();
     const file = new URL(`file://${path.join(site, "index.html")}`);
-    file.search = linkTo(farthest[1]);
+    file.search = `?b=${short(farthest[1])}&at=3`;
     await page.goto(file.href);
     await page.waitForSelector("html[data-ready=true]");
     assert.equal(await textOf(page, "#answer"), printed(farthest[1]));
+    assert.equal(await textOf(page, "#position"), "move 3 of 31");
+    assert.deepEqual(page.failures, []);
     await page.close();
   });
 
-  it("fits a phone's width", async () => {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true });
-    await page.goto(`${origin}/index.html${linkTo(farthest[0])}`);
-    await page.waitForSelector("html[data-ready=true]");
-    const width = await page.evaluate(() => document.documentElement.scrollWidth);
-    assert.ok(width <= 360, `the page is ${width} px wide`);
-    await page.screenshot({ path: path.join(site, "page-phone.png"), fullPage: true });
-    await page.close();
-  });
-
-  it("saves a screenshot of a 31-move board solved, and prints the page's figures", async (t) => {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 900, height: 1000 });
-    const before = server.bytesServed;
-    await page.goto(`${origin}/index.html${linkTo(farthest[0])}`);
-    await page.waitForFunction(() => document.getElementById("answer").textContent !== "", {
-      polling: "mutation",
-    });
-    const loadToAnswer = await page.evaluate(() => performance.now());
-    const weight = server.bytesServed - before;
-    assert.equal(await textOf(page, "#answer"), printed(farthest[0]));
-    for (let k = 0; k < 12; ++k) {
-      await page.click("#next");
+  it("starts under a strict content security policy, or says that it could not", async () => {
+    const html = fs.readFileSync(path.join(site, "index.html"), "utf8");
+    const shipped = html.match(/http-equiv="Content-Security-Policy" content="([^"]+)"/)[1];
+    assert.ok(!shipped.split(/[\s;]+/).includes("'unsafe-eval'"), shipped);
+    const cases = [
+      { name: "the shipped policy", policy: shipped, works: true },
+      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", works: false },
+      {
+        name: "a module that throws at once",
+        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
+        works: false,
+      },
+      { name: "no module", replaced: ["/solve_wasm.js", null], works: false },
+      { name: "no script at all", policy: "default-src 'none'; style-src 'self'", works: false },
+    ];
+    for (const { name, policy = null, replaced, works } of cases) {
+      server.policy = policy;
+      if (replaced) {
+        server.replaced.set(...replaced);
+      }
+      const page = await newPage();
+      try {
+        await page.goto(`${origin}/index.html?b=${short(farthest[0])}&at=0`);
+        await page.waitForFunction(
+          () =>
+            document.documentElement.dataset.ready === "true" ||
+            getComputedStyle(document.getElementById("load-failure")).visibility === "visible",
+          { timeout: 15000, polling: 100 },
+        );
+        const ready = await page.evaluate(() => document.documentElement.dataset.ready === "true");
+        assert.equal(ready, works, name);
+        assert.equal(await isShown(page, "#load-failure"), !works, name);
+        if (works) {
+          assert.equal(await textOf(page, "#answer"), printed(farthest[0]), name);
+        }
+      } finally {
+        server.policy = null;
+        server.replaced.clear();
+        await page.close();
+      }
     }
-    await new Promise((resolve) => setTimeout(resolve, 300)); // the slide's end
-    await page.screenshot({ path: path.join(site, "page.png"), fullPage: true });
-    t.diagnostic(`page weight: ${weight} bytes (${(weight / 1024).toFixed(1)} KiB)`);
-    t.diagnostic(`load to the answer of a 31-move board: ${loadToAnswer.toFixed(0)} ms`);
-    t.diagnostic(`screenshot: ${path.join(site, "page.png")}`);
+  });
+
+  // The page's states to check, each set up on a page just opened.
+  const states = [
+    ["fresh", async () => {}],
+    ["an answer mid-play", async (page) => page.click("#next")],
+    ["playing", async (page) => page.click("#play")],
+    ["a hint", async (page) => {
+      await typeBoard(page, farthest[1]);
+      await page.click("#hint");
+    }],
+    ["solved by hand", async (page) => {
+      await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+      await page.click('[data-cell="8"]');
+    }],
+    ["an unreadable text", async (page) => typeBoard(page, "[[I 1")],
+    ["another shape", async (page) => typeBoard(page, "[[I 1,I 2],[I 3,Loch]]")],
+    ["long numbers", async (page) => typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]")],
+    ["a link and the help", async (page) => {
+      await page.click("#link");
+      await page.click("summary");
+    }],
+  ];
+  const sizes = [
+    { name: "desktop", width: 1280, height: 800 },
+    { name: "phone", width: 360, height: 740, mobile: true },
+  ];
+
+  it("has no accessibility violations in any state, at both widths, light and dark", async () => {
+    for (const size of sizes) {
+      for (const scheme of ["light", "dark"]) {
+        for (const [state, setUp] of states) {
+          const page = await open(`?b=${short(farthest[0])}&at=3`, { ...size, scheme, bypassPolicy: true });
+          await setUp(page);
+          await page.addScriptTag({ path: axeSource });
+          const violations = await page.evaluate(async () => {
+            const results = await window.axe.run(document, { resultTypes: ["violations"] });
+            return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+          });
+          assert.deepEqual(violations, [], `${state}, ${size.name}, ${scheme}`);
+          await page.close();
+        }
+      }
+    }
+  });
+
+  it("draws a focus ring of at least 3:1 against what lies behind it, on every control", async () => {
+    for (const scheme of ["light", "dark"]) {
+      const page = await open(`?b=${short(farthest[0])}&at=4`, { scheme });
+      const seen = [];
+      for (let i = 0; i < 30; ++i) {
+        await page.keyboard.press("Tab");
+        const ring = await page.evaluate(() => {
+          const element = document.activeElement;
+          if (element === document.body) {
+            return null;
+          }
+          const rgba = (color) => {
+            const [r, g, b, a = 1] = color.match(/[\d.]+/g).map(Number);
+            return [r, g, b, a];
+          };
+          const over = (top, bottom) => top.slice(0, 3).map((c, i) => c * top[3] + bottom[i] * (1 - top[3])).concat(1);
+          // What lies behind the ring: the element's ancestors' backgrounds, laid one over
+          // another down to the page's.
+          const layers = [];
+          for (let up = element.parentElement; up; up = up.parentElement) {
+            layers.push(rgba(getComputedStyle(up).backgroundColor));
+          }
+          let behind = [255, 255, 255, 1];
+          for (const layer of layers.reverse()) {
+            behind = over(layer, behind);
+          }
+          const luminance = ([r, g, b]) => {
+            const [R, G, B] = [r, g, b].map((c) => {
+              const s = c / 255;
+              return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * R + 0.7152 * G + 0.0722 * B;
+          };
+          const style = getComputedStyle(element);
+          const ring = rgba(style.outlineColor);
+          const [a, b] = [luminance(ring), luminance(behind)].sort((x, y) => y - x);
+          return {
+            name: element.id || element.dataset.cell || element.tagName,
+            style: style.outlineStyle,
+            width: parseFloat(style.outlineWidth),
+            offset: parseFloat(style.outlineOffset),
+            contrast: (a + 0.05) / (b + 0.05),
+          };
+        });
+        if (ring === null || seen.includes(ring.name)) {
+          break;
+        }
+        seen.push(ring.name);
+        assert.notEqual(ring.style, "none", `${ring.name}, ${scheme}`);
+        assert.ok(ring.width >= 2 && ring.offset >= 1, `${ring.name}, ${scheme}: ${JSON.stringify(ring)}`);
+        assert.ok(ring.contrast >= 3, `${ring.name}, ${scheme}: ${ring.contrast.toFixed(2)}`);
+      }
+      // One stop for the grid, and the controls after it.
+      assert.equal(seen.filter((name) => /^\d$/.test(name)).length, 1, seen.join(" "));
+      for (const id of ["solve", "prev", "play", "next", "slider", "speed", "board-text", "shuffle", "distance", "link"]) {
+        assert.ok(seen.includes(id), `${id} not reached: ${seen.join(" ")}`);
+      }
+      await page.close();
+    }
+  });
+
+  it("fits the board, Play and the current move in the window at both sizes, and any number in its tile", async () => {
+    for (const size of sizes) {
+      const page = await open(`?b=${short(farthest[0])}&at=12`, size);
+      const boxes = await page.evaluate(() =>
+        Object.fromEntries(
+          ["#grid", "#play", "#move-name", ".title", ".player", ".setup", ".help"].map((selector) => [
+            selector,
+            document.querySelector(selector).getBoundingClientRect().toJSON(),
+          ]),
+        ),
+      );
+      for (const selector of ["#grid", "#play", "#move-name"]) {
+        const box = boxes[selector];
+        assert.ok(
+          box.top >= 0 && box.left >= 0 && box.bottom <= size.height && box.right <= size.width,
+          `${selector} at ${size.name}: ${JSON.stringify(box)}`,
+        );
+      }
+      const area = (box) => box.width * box.height;
+      for (const selector of [".title", ".player", ".setup", ".help"]) {
+        assert.ok(area(boxes["#grid"]) > area(boxes[selector]), `${selector} is larger than the board`);
+      }
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+      await typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]");
+      const overflowing = await page.$$eval("#grid [data-cell]", (cells) =>
+        cells.filter((cell) => cell.scrollWidth > cell.clientWidth).map((cell) => cell.textContent),
+      );
+      assert.deepEqual(overflowing, [], size.name);
+      await page.close();
+    }
+  });
+
+  it("saves screenshots mid-play, and prints the page's figures", async (t) => {
+    for (const size of sizes) {
+      for (const scheme of ["light", "dark"]) {
+        const page = await open(`?b=${short(farthest[0])}&at=11`, { ...size, scheme });
+        await page.click("#next");
+        await new Promise((resolve) => setTimeout(resolve, 300)); // the slide's end
+        const file = path.join(screenshots, `page-${size.name}-${scheme}.png`);
+        await page.screenshot({ path: file });
+        t.diagnostic(`screenshot: ${file}`);
+        await page.close();
+      }
+    }
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    // Navigation to the answer of a 31-move board.
+    const navigations = [];
+    let weight = 0;
+    let gzipped = 0;
+    for (let i = 0; i < 10; ++i) {
+      const page = await newPage();
+      const [bytes, gzipBytes] = [server.bytesServed, server.gzipServed];
+      await page.goto(`${origin}/index.html?b=${short(farthest[0])}&at=0`);
+      await page.waitForFunction(() => document.getElementById("answer").textContent !== "", { polling: "mutation" });
+      navigations.push(await page.evaluate(() => performance.now()));
+      [weight, gzipped] = [server.bytesServed - bytes, server.gzipServed - gzipBytes];
+      assert.equal(await textOf(page, "#answer"), printed(farthest[0]));
+      await page.close();
+    }
+    // A Solve click to the next frame; the distance table; the longest shuffle.
+    const page = await open(linkTo(farthest[0]));
+    const clicks = [];
+    for (let i = 0; i < 10; ++i) {
+      clicks.push(
+        await page.evaluate(async () => {
+          const start = performance.now();
+          document.getElementById("solve").click();
+          await new Promise((resolve) => requestAnimationFrame(resolve));
+          return performance.now() - start;
+        }),
+      );
+    }
+    for (const distance of ["any", ...Array.from({ length: 31 }, (_, i) => String(i + 1))]) {
+      await page.select("#distance", distance);
+      for (let i = 0; i < 3; ++i) {
+        await page.click("#shuffle");
+      }
+    }
+    const measured = await page.evaluate(() => ({
+      table: performance.getEntriesByName("distance table").map((entry) => entry.duration),
+      shuffles: performance.getEntriesByName("shuffle").map((entry) => entry.duration),
+    }));
     await page.close();
+    t.diagnostic(`page weight: ${weight} bytes (${(weight / 1024).toFixed(1)} KiB), ${gzipped} bytes gzipped`);
+    t.diagnostic(`load to the answer of a 31-move board, from navigation: ${median(navigations).toFixed(0)} ms (median of 10)`);
+    t.diagnostic(`Solve click to the next frame, 31-move board: ${median(clicks).toFixed(1)} ms (median of 10)`);
+    t.diagnostic(`distance table made in ${measured.table.map((ms) => ms.toFixed(1)).join(", ")} ms`);
+    t.diagnostic(`longest of ${measured.shuffles.length} shuffles: ${Math.max(...measured.shuffles).toFixed(1)} ms`);
   });
 });

@@ -232,23 +232,25 @@ solve::Board boardOf(py::handle object) {
     board.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const py::object row = rows[r];
-        const std::string where = "row " + std::to_string(r);
         if (!PySequence_Check(row.ptr()) || isText(row) || PyDict_Check(row.ptr())) {
-            raise(PyExc_TypeError, where + " must be a sequence of tiles, not " + typeName(row));
+            raise(PyExc_TypeError, "row " + std::to_string(r) +
+                                       " must be a sequence of tiles, not " + typeName(row));
         }
         const py::sequence tiles = py::reinterpret_borrow<py::sequence>(row);
         solve::Row cells;
         cells.reserve(tiles.size());
         for (std::size_t c = 0; c < tiles.size(); ++c) {
             const py::object tile = tiles[c];
-            const std::string at = where + ", tile " + std::to_string(c);
+            const auto at = [&] {
+                return "row " + std::to_string(r) + ", tile " + std::to_string(c);
+            };
             if (tile.is_none()) {
                 cells.push_back(solve::Loch);
                 continue;
             }
             if (PyBool_Check(tile.ptr()) || !PyIndex_Check(tile.ptr())) {
                 raise(PyExc_TypeError,
-                      at + " must be an int, or None for the hole, not " + typeName(tile));
+                      at() + " must be an int, or None for the hole, not " + typeName(tile));
             }
             const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(tile.ptr()));
             if (!number) {
@@ -259,7 +261,7 @@ solve::Board boardOf(py::handle object) {
             if (overflow != 0 || value < std::numeric_limits<std::int32_t>::min() ||
                 value > std::numeric_limits<std::int32_t>::max()) {
                 raise(PyExc_ValueError,
-                      at + " is " + strOf(number) + ", beyond the 32-bit numbers of a tile");
+                      at() + " is " + strOf(number) + ", beyond the 32-bit numbers of a tile");
             }
             cells.push_back(solve::I(static_cast<std::int32_t>(value)));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <span>
@@ -17,6 +18,16 @@ namespace frontend {
 // moves are `puzzle::Direction`s or values of another enumeration with the same values (the
 // library's public directions), so that every writer of the line is this one. The line grows
 // once and is written in place.
+// The one-letter names of the directions by their values, from `puzzle::directionName`.
+inline constexpr std::array<char, 4> directionLetters = [] {
+    std::array<char, 4> letters{};
+    for (const puzzle::Direction direction :
+         {puzzle::Direction::L, puzzle::Direction::R, puzzle::Direction::U, puzzle::Direction::D}) {
+        letters.at(static_cast<std::size_t>(direction)) = puzzle::directionName(direction)[0];
+    }
+    return letters;
+}();
+
 template <typename Move>
 requires std::is_enum_v<Move>
 void appendPathLine(std::string& line, std::span<const Move> path) {
@@ -25,7 +36,7 @@ void appendPathLine(std::string& line, std::span<const Move> path) {
     char* cell = line.data() + at;
     *cell++ = '[';
     for (std::size_t i = 0; i < path.size(); ++i) {
-        *cell++ = puzzle::directionName(static_cast<puzzle::Direction>(path[i]))[0];
+        *cell++ = directionLetters[static_cast<std::size_t>(path[i]) & 3U];
         *cell++ = i + 1 < path.size() ? ',' : ']';
     }
     if (path.empty()) {

@@ -90,11 +90,10 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
     // Not a failure, so a path: looked up without std::get, which could throw.
     const solver::MovePath* moves = std::get_if<solver::MovePath>(&outcome);
     assert(moves != nullptr);
-    Path path;
-    path.reserve(moves->size());
-    for (const puzzle::Direction direction : *moves) {
-        path.push_back(publicOf(direction));
-    }
+    // Made at its size and filled in one pass, which the compiler turns into a plain copy.
+    Path path(moves->size());
+    std::transform(moves->begin(), moves->end(), path.begin(),
+                   [](puzzle::Direction direction) { return publicOf(direction); });
     return path;
 }
 

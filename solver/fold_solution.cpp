@@ -37,6 +37,11 @@ SearchOutcome answerBoard(const puzzle::FlatBoard& board) {
 // other queue goes to the plain search, which serves it item by item in queue order.
 SearchOutcome foldSolution(SearchQueue queue) {
     try {
+        // The programs' queue: the root alone, without steps before it.
+        if (queue.first && queue.first->steps.empty() && queue.front.empty() &&
+            queue.back.empty()) {
+            return answerBoard(queue.first->node.board());
+        }
         if (queue.size() != 1) {
             return searchGeneral(std::move(queue));
         }

@@ -72,9 +72,9 @@ unsigned cores() {
 
 // Standard error, shared by the messages of the entry and the progress line of the writer
 // thread: a message first clears the progress line it would otherwise be written into.
-class Terminal {
+class StandardError {
   public:
-    Terminal(std::string_view program, bool showProgress, bool outputIsTerminal)
+    StandardError(std::string_view program, bool showProgress, bool outputIsTerminal)
         : program_(program), showProgress_(showProgress), outputIsTerminal_(outputIsTerminal) {}
 
     // "PROGRAM: TEXT" as one line.
@@ -143,19 +143,19 @@ class Terminal {
 // The answers go to standard output.
 class OutputSink final : public batch::Sink {
   public:
-    explicit OutputSink(Terminal& terminal) : terminal_(terminal) {}
+    explicit OutputSink(StandardError& standardError) : standardError_(standardError) {}
 
     int write(std::string_view bytes) override {
-        terminal_.beforeOutput();
+        standardError_.beforeOutput();
         return writeAll(STDOUT_FILENO, bytes);
     }
 
     void progress(std::uint64_t records, double seconds) override {
-        terminal_.progress(records, seconds);
+        standardError_.progress(records, seconds);
     }
 
   private:
-    Terminal& terminal_;
+    StandardError& standardError_;
 };
 
 class FileSource final : public batch::Source {
@@ -180,20 +180,20 @@ class FileSource final : public batch::Source {
 
 // Closes standard output after its last write, whose errno `error` is (0 when it succeeded),
 // and reports a failed write or close: a failure, never a success.
-int closeOutput(Terminal& terminal, int error) {
+int closeOutput(StandardError& standardError, int error) {
     if (error == 0 && ::close(STDOUT_FILENO) != 0) {
         error = errno;
     }
     if (error != 0) {
-        terminal.message(std::string("standard output: ") + std::strerror(error));
+        standardError.message(std::string("standard output: ") + std::strerror(error));
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
 }
 
 // Writes a text on standard output for --help and --version.
-int printText(Terminal& terminal, std::string_view text) {
-    return closeOutput(terminal, writeAll(STDOUT_FILENO, text));
+int printText(StandardError& standardError, std::string_view text) {
+    return closeOutput(standardError, writeAll(STDOUT_FILENO, text));
 }
 
 int run(std::string_view program, int argc, char** argv) {
@@ -201,22 +201,23 @@ int run(std::string_view program, int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const std::variant<batch::Options, batch::UsageError> parsed = batch::parseOptions(arguments);
     if (const auto* usage = std::get_if<batch::UsageError>(&parsed)) {
-        Terminal(program, false, false)
+        StandardError(program, false, false)
             .message(usage->text + "\nTry '" + std::string(program) +
                      " --help' for more information.");
         return usageStatus;
     }
     const batch::Options& options = std::get<batch::Options>(parsed);
-    Terminal terminal(program, errorIsTerminal && !options.quiet, ::isatty(STDOUT_FILENO) == 1);
+    StandardError standardError(program, errorIsTerminal && !options.quiet,
+                                ::isatty(STDOUT_FILENO) == 1);
     if (options.help) {
-        return printText(terminal, batch::helpText(program));
+        return printText(standardError, batch::helpText(program));
     }
     if (options.version) {
-        return printText(terminal,
+        return printText(standardError,
                          std::string(program) + " " + std::string(solve::version()) + "\n");
     }
 
-    OutputSink sink(terminal);
+    OutputSink sink(standardError);
     batch::Pipeline pipeline(options.separator, options.threads != 0 ? options.threads : cores(),
                              sink);
     int status = EXIT_SUCCESS;
@@ -226,14 +227,14 @@ int run(std::string_view program, int argc, char** argv) {
         const std::string name = isStandardInput ? "standard input" : file;
         const int fd = isStandardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            terminal.message(name + ": " + std::strerror(errno));
+            standardError.message(name + ": " + std::strerror(errno));
             status = EXIT_FAILURE;
             continue;
         }
         FileSource source(fd);
         const int error = pipeline.feed(source);
         if (error != 0) {
-            terminal.message(name + ": " + std::strerror(error));
+            standardError.message(name + ": " + std::strerror(error));
             status = EXIT_FAILURE;
         }
         if (!isStandardInput) {
@@ -244,12 +245,12 @@ int run(std::string_view program, int argc, char** argv) {
         }
     }
     const batch::Summary summary = pipeline.finish();
-    terminal.finish(summary.records, summary.seconds);
+    standardError.finish(summary.records, summary.seconds);
     if (summary.outOfMemory) {
-        terminal.message(solve::failureText(solve::Failure::OutOfMemory));
+        standardError.message(solve::failureText(solve::Failure::OutOfMemory));
         return EXIT_FAILURE;
     }
-    return closeOutput(terminal, summary.writeError) == EXIT_SUCCESS ? status : EXIT_FAILURE;
+    return closeOutput(standardError, summary.writeError) == EXIT_SUCCESS ? status : EXIT_FAILURE;
 }
 
 }  // namespace

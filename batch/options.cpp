@@ -1,5 +1,8 @@
 #include "batch/options.hpp"
 
+#include <getopt.h>
+
+#include <array>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -19,90 +22,92 @@ std::optional<unsigned> threadCount(std::string_view text) {
     return value;
 }
 
-UsageError badThreads(std::string_view text) {
-    return {"invalid number of threads '" + std::string(text) + "' (0 to " +
-            std::to_string(maxThreads) + ", 0 for one per core)"};
+// The value that getopt_long gives for --version, which has no letter.
+constexpr int versionOption = 256;
+
+constexpr std::string_view shortOptions = ":0qhj:";
+constexpr std::array<option, 6> longOptions{{
+    {"null", no_argument, nullptr, '0'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"version", no_argument, nullptr, versionOption},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// What is wrong with an option that getopt_long refused: `letter` is 0 for an unknown long
+// option, which is `given`; the letter of a long option given a value it takes none of; or
+// an unknown letter.
+UsageError unknownOption(int letter, std::string_view given) {
+    if (letter == 0) {
+        return {"unknown option '" + std::string(given) + "'"};
+    }
+    for (const option& known : longOptions) {
+        if (known.name != nullptr && known.val == letter) {
+            return {"option '--" + std::string(known.name) + "' takes no value"};
+        }
+    }
+    return {"unknown option '-" + std::string(1, static_cast<char>(letter)) + "'"};
 }
 
 }  // namespace
 
 std::variant<Options, UsageError> parseOptions(std::span<const std::string_view> arguments) {
+    // getopt_long reorders the vector it is given, so it gets one of its own, behind a name.
+    std::vector<std::string> strings{"solve-batch"};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
+    for (std::string& text : strings) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(strings.size());
+
     Options options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-            options.files.emplace_back(argument);
-            continue;
+    // From the start, and without messages of its own: they are the entry's to write.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int option =
+            ::getopt_long(argc, argv.data(), shortOptions.data(), longOptions.data(), nullptr);
+        if (option == -1) {
+            break;
         }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument.starts_with("--")) {
-            const std::size_t equals = argument.find('=');
-            const std::string_view name = argument.substr(0, equals);
-            if (name == "--jobs") {
-                std::string_view value;
-                if (equals != std::string_view::npos) {
-                    value = argument.substr(equals + 1);
-                } else if (i + 1 < arguments.size()) {
-                    value = arguments[++i];
-                } else {
-                    return UsageError{"option '--jobs' requires a number of threads"};
-                }
-                const std::optional<unsigned> threads = threadCount(value);
-                if (!threads) {
-                    return badThreads(value);
-                }
-                options.threads = *threads;
-                continue;
-            }
-            if (equals != std::string_view::npos && (name == "--null" || name == "--quiet" ||
-                                                     name == "--help" || name == "--version")) {
-                return UsageError{"option '" + std::string(name) + "' takes no value"};
-            }
-            if (argument == "--null") {
+        switch (option) {
+            case '0':
                 options.separator = '\0';
-            } else if (argument == "--quiet") {
+                break;
+            case 'q':
                 options.quiet = true;
-            } else if (argument == "--help") {
+                break;
+            case 'h':
                 options.help = true;
-            } else if (argument == "--version") {
+                break;
+            case versionOption:
                 options.version = true;
-            } else {
-                return UsageError{"unknown option '" + std::string(argument) + "'"};
-            }
-            continue;
-        }
-        // A group of short options, the last of which may be -j with its value.
-        for (std::size_t at = 1; at < argument.size(); ++at) {
-            const char letter = argument[at];
-            if (letter == '0') {
-                options.separator = '\0';
-            } else if (letter == 'q') {
-                options.quiet = true;
-            } else if (letter == 'h') {
-                options.help = true;
-            } else if (letter == 'j') {
-                std::string_view value = argument.substr(at + 1);
-                if (value.empty()) {
-                    if (i + 1 == arguments.size()) {
-                        return UsageError{"option '-j' requires a number of threads"};
-                    }
-                    value = arguments[++i];
-                }
-                const std::optional<unsigned> threads = threadCount(value);
+                break;
+            case 'j': {
+                const std::optional<unsigned> threads = threadCount(optarg);
                 if (!threads) {
-                    return badThreads(value);
+                    return UsageError{"invalid number of threads '" + std::string(optarg) +
+                                      "' (0 to " + std::to_string(maxThreads) +
+                                      ", 0 for one per core)"};
                 }
                 options.threads = *threads;
                 break;
-            } else {
-                return UsageError{"unknown option '-" + std::string(1, letter) + "'"};
             }
+            case ':':
+                // A value is missing only after the last argument.
+                return UsageError{"option '" +
+                                  std::string(strings.back().starts_with("--") ? "--jobs" : "-j") +
+                                  "' requires a number of threads"};
+            default:
+                return unknownOption(optopt, argv[static_cast<std::size_t>(optind) - 1]);
         }
     }
+    // The files, in their order, follow the options once getopt_long has moved them there.
+    options.files.assign(argv.begin() + optind, argv.end() - 1);
     return options;
 }
 

@@ -13,55 +13,19 @@ namespace batch {
 
 namespace {
 
-constexpr std::string_view failurePrefix = "error: ";
-
 // Room for the line of a typical answer, reserved once per chunk so that the lines of a chunk
 // are appended without growing its output again and again.
 constexpr std::size_t typicalLineBytes = 64;
 
-// The one-letter names of the directions, in the order of their values, taken from the
-// library once per chunk rather than once per move.
-using Letters = std::array<char, 4>;
-
-Letters directionLetters() {
-    Letters letters{};
-    for (const solve::Direction direction :
-         {solve::Direction::L, solve::Direction::R, solve::Direction::U, solve::Direction::D}) {
-        const std::string_view name = solve::directionName(direction);
-        assert(name.size() == 1);
-        letters.at(static_cast<std::size_t>(direction)) = name[0];
+// The line of one outcome, as the library writes it: the answer line exactly as `solve`
+// writes it, or "error: " and the failure's fixed text without a line feed of its own.
+void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome) {
+    const bool appended = outcome.has_value()
+                              ? solve::appendPathLine(out, *outcome)
+                              : solve::appendFailureLine(out, "error", outcome.error());
+    if (!appended) {
+        throw std::bad_alloc();
     }
-    return letters;
-}
-
-void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome,
-                   const Letters& letters) {
-    if (outcome) {
-        // "[", the moves separated by commas, "]" and a line feed, written in place: one
-        // letter and one separator for each move, and "[]\n" for none.
-        const solve::Path& path = outcome.value();
-        const std::size_t at = out.size();
-        out.resize(at + std::max<std::size_t>(3, 2 * path.size() + 2));
-        char* cell = out.data() + at;
-        *cell++ = '[';
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            *cell++ = letters[static_cast<std::size_t>(path[i])];
-            *cell++ = i + 1 < path.size() ? ',' : ']';
-        }
-        if (path.empty()) {
-            *cell++ = ']';
-        }
-        *cell++ = '\n';
-        assert(cell == out.data() + out.size());
-        return;
-    }
-    std::string_view text = solve::failureText(outcome.error());
-    if (text.ends_with('\n')) {
-        text.remove_suffix(1);
-    }
-    out += failurePrefix;
-    out += text;
-    out += '\n';
 }
 
 // How often `letter` occurs in `text`: counted in blocks short enough for a byte to hold the
@@ -84,10 +48,6 @@ std::size_t occurrences(std::string_view text, char letter) {
 
 }  // namespace
 
-void appendLine(std::string& out, std::string_view text) {
-    appendOutcome(out, solve::solveText(text), directionLetters());
-}
-
 Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
     : separator_(separator),
       limits_(limits),
@@ -100,12 +60,12 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
     spare_.reserve(std::max<std::size_t>(1, maxChunks_) + 2 + wanted);
     retired_.reserve(wanted);
     ready_.reserve(std::max<std::size_t>(1, maxChunks_));
-    sleepers_.reserve(wanted);
+    wakeups_.reserve(wanted);
     idle_.reserve(wanted);
     workers_.reserve(wanted);
     try {
         for (unsigned i = 0; i < wanted; ++i) {
-            sleepers_.push_back(std::make_unique<Sleeper>());
+            wakeups_.push_back(std::make_unique<WorkerWakeup>());
         }
         // One worker now. The writer starts the others as the first chunks are read, each on a
         // processor of its own and with a chunk to answer at once: starting a thread takes
@@ -121,8 +81,8 @@ Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
 }
 
 void Pipeline::startWorker() {
-    assert(workers_.size() < sleepers_.size());
-    workers_.emplace_back([this, &self = *sleepers_[workers_.size()]] { work(self); });
+    assert(workers_.size() < wakeups_.size());
+    workers_.emplace_back([this, &self = *wakeups_[workers_.size()]] { work(self); });
 }
 
 bool Pipeline::startAnotherWorker() {
@@ -134,7 +94,7 @@ bool Pipeline::startAnotherWorker() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return workers_.size() < sleepers_.size();
+    return workers_.size() < wakeups_.size();
 }
 
 Pipeline::~Pipeline() {
@@ -178,20 +138,20 @@ Summary Pipeline::finish() {
     return summary_;
 }
 
-Pipeline::Sleeper* Pipeline::idleWorker() {
+Pipeline::WorkerWakeup* Pipeline::idleWorker() {
     if (idle_.empty()) {
         return nullptr;
     }
-    Sleeper* const sleeper = idle_.back();
+    WorkerWakeup* const wakeup = idle_.back();
     idle_.pop_back();
-    sleeper->woken = true;
-    return sleeper;
+    wakeup->woken = true;
+    return wakeup;
 }
 
 void Pipeline::wakeOne(std::unique_lock<std::mutex>& lock) {
-    if (Sleeper* const sleeper = idleWorker()) {
+    if (WorkerWakeup* const wakeup = idleWorker()) {
         lock.unlock();
-        sleeper->wake.notify_one();
+        wakeup->wake.notify_one();
         lock.lock();
     }
 }
@@ -229,7 +189,7 @@ bool Pipeline::dispatch(std::unique_ptr<Chunk> chunk) {
     assert(chunk->records > 0);
     // The room of its buffer is what the chunk holds until it is written.
     const std::size_t bytes = chunk->input.size();
-    Sleeper* woken = nullptr;
+    WorkerWakeup* woken = nullptr;
     bool starting = false;
     {
         std::unique_lock lock(mutex_);
@@ -391,15 +351,14 @@ int Pipeline::feed(Source& source) {
     }
 }
 
-bool Pipeline::answer(const Chunk& chunk, std::string& output) const {
+bool Pipeline::answerChunk(const Chunk& chunk, std::string& output) const {
     try {
         if (chunk.oversized) {
-            appendOutcome(output, solve::Failure::OutOfMemory, {});
+            appendOutcome(output, solve::Failure::OutOfMemory);
             return true;
         }
         output.reserve(chunk.records * typicalLineBytes);
         const std::string_view input(chunk.input.data(), chunk.bytes);
-        const Letters letters = directionLetters();
         std::size_t from = 0;
         for (std::size_t record = 1; from < input.size(); ++record) {
             // A chunk answered by two workers is left by the one that is second.
@@ -408,7 +367,7 @@ bool Pipeline::answer(const Chunk& chunk, std::string& output) const {
             }
             const std::size_t end = input.find(separator_, from);
             assert(end != std::string_view::npos);
-            appendOutcome(output, solve::solveText(input.substr(from, end - from)), letters);
+            appendOutcome(output, solve::solveText(input.substr(from, end - from)));
             from = end + 1;
         }
         return true;
@@ -440,7 +399,7 @@ void Pipeline::recycle(std::unique_ptr<Chunk> chunk) {
     spare_.push_back(std::move(chunk));
 }
 
-void Pipeline::work(Sleeper& self) {
+void Pipeline::work(WorkerWakeup& self) {
     // The lines of the chunk being answered; they become the chunk's when this worker is the
     // first to answer it, and this worker keeps the chunk's empty room in their place.
     std::string output;
@@ -517,7 +476,7 @@ void Pipeline::work(Sleeper& self) {
             return;
         }
         output.clear();
-        outOfMemory = !skip && !answer(*chunk, output);
+        outOfMemory = !skip && !answerChunk(*chunk, output);
         answered = chunk;
     }
 }

@@ -73,11 +73,6 @@ struct Limits {
     double progressSeconds = 0.25;
 };
 
-// The line for the text of one record, appended to `out`: the answer line exactly as `solve`
-// writes it, or "error: " and the failure's fixed text without a line feed of its own, then a
-// line feed. The workers write the same line for each record; this one is for the tests.
-void appendLine(std::string& out, std::string_view text);
-
 // How a run of the pipeline ended.
 struct Summary {
     // The records answered and written.
@@ -137,7 +132,7 @@ class Pipeline {
     Cut cut(std::string_view held, std::size_t searched) const;
 
     // A worker waiting for a chunk, woken by the one that adds it.
-    struct Sleeper {
+    struct WorkerWakeup {
         std::condition_variable wake;
         bool woken = false;
     };
@@ -148,7 +143,7 @@ class Pipeline {
     // longer be written.
     bool dispatch(std::unique_ptr<Chunk> chunk);
     bool roomFor(std::size_t chunks, std::size_t bytes) const;
-    Sleeper* idleWorker();
+    WorkerWakeup* idleWorker();
     void wakeOne(std::unique_lock<std::mutex>& lock);
     // The chunk a waiting worker answers a second time, if any.
     Chunk* stalledChunk() const;
@@ -157,10 +152,10 @@ class Pipeline {
     // run, or until one cannot be started: false then.
     void startWorker();
     bool startAnotherWorker();
-    void work(Sleeper& self);
+    void work(WorkerWakeup& self);
     void writeInOrder();
     // Appends the lines of the chunk's records to `output`; false when memory ran out.
-    bool answer(const Chunk& chunk, std::string& output) const;
+    bool answerChunk(const Chunk& chunk, std::string& output) const;
     void stop();
 
     const char separator_;
@@ -184,8 +179,8 @@ class Pipeline {
     // The writer's own: the chunks done at the front, written in one turn.
     std::vector<std::unique_ptr<Chunk>> ready_;
     // One for each worker, and those of the workers waiting for a chunk, the latest last.
-    std::vector<std::unique_ptr<Sleeper>> sleepers_;
-    std::vector<Sleeper*> idle_;
+    std::vector<std::unique_ptr<WorkerWakeup>> wakeups_;
+    std::vector<WorkerWakeup*> idle_;
     std::size_t bytesInFlight_ = 0;
     // The chunks handed on so far, and whether the writer still starts workers.
     std::size_t chunksRead_ = 0;

@@ -8,6 +8,8 @@
 #
 # Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/bench, 2000)
 # ROUNDS=N sets the runs of each thread count (default 7).
+# BASE=DIR compares instead the solve-batch of another build (of another revision, say) with
+# this one: runs of both in turns on one thread and on all cores, their medians and ratios.
 # Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 # The 1 GiB file is written to a temporary folder (TMPDIR, else /tmp) and removed at the end.
 set -euo pipefail
@@ -72,6 +74,35 @@ awk -v n="$sample" -v total="$boards" -v one="$per_process" -v all="$per_process
 # process to its end, without a shell: a shell and GNU time around it would add 4 to 6 ms to
 # every run, a few per cent of a run on all cores.
 for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
+# The median of a column of numbers.
+median() {
+    sort -g | awk '{ value[NR] = $1 } END { print NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+}
+if [[ -n ${BASE:-} ]]; then
+    cmp -s <("$BASE/solve-batch" -q "$work/four") <("$build/solve-batch" -q "$work/four") ||
+        echo "$0: the two builds write different answers" >&2
+    : >"$work/rounds"
+    for ((round = 0; round < ${ROUNDS:-15}; round++)); do
+        for threads in 1 "$cores"; do
+            for which in base new; do
+                program=$build/solve-batch
+                [[ $which == base ]] && program=$BASE/solve-batch
+                hyperfine -N --warmup 1 --runs 3 --export-json "$work/times.json" \
+                    "$program -q -j $threads $work/four" >/dev/null 2>&1
+                echo "$which$threads $(last_times)" >>"$work/rounds"
+            done
+        done
+    done
+    for threads in 1 "$cores"; do
+        for column in 2 3; do
+            base=$(awk -v w="base$threads" -v c="$column" '$1 == w { print $c }' "$work/rounds" | median)
+            new=$(awk -v w="new$threads" -v c="$column" '$1 == w { print $c }' "$work/rounds" | median)
+            awk -v t="$threads" -v b="$base" -v n="$new" -v what="$([[ $column == 2 ]] && echo wall || echo processor)" \
+                'BEGIN { printf "-j %2d, %s time: base %.1f ms, this build %.1f ms, ratio %.3f\n", t, what, b * 1e3, n * 1e3, n / b }'
+        done
+    done
+    exit 0
+fi
 # A reference for all cores: as many one-thread runs at once as there are cores, each on an
 # equal share of the same lines, timed to the end of the last (through xargs, which adds about
 # a millisecond). They share nothing, so what they lose against that many times one thread is
@@ -97,10 +128,6 @@ for ((round = 0; round < rounds; round++)); do
     done
     run_once apart "xargs -a $work/shares -n 1 -P $cores $build/solve-batch -q -j 1"
 done
-# The median of a column of numbers.
-median() {
-    sort -g | awk '{ value[NR] = $1 } END { print NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
-}
 one_thread=
 for threads in "${counts[@]}"; do
     seconds=$(awk -v t="$threads" '$1 == t { print $2 }' "$work/rounds" | median)

@@ -1,9 +1,8 @@
-// solve-batch: its pipeline cut at every bound against the plain answer of each record, its
+// solve-batch: its pipeline at every bound against the plain answer of each record, its
 // options, and the built program run as a child process against `solve` itself; and the
 // library's solveTexts against solveText.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -99,89 +102,29 @@ class TempFiles {
     std::vector<std::string> made_;
 };
 
-// Runs solve-batch as program::run runs solve, with standard input from a file (/dev/null when
-// none is given); with `ignorePipeSignal`, the broken-pipe signal is ignored in the program, as
-// an ignored signal is handed on to the programs a process starts. A `command` given runs in
-// its place, with the same standard streams.
+// Runs solve-batch with standard input from a file (/dev/null when none is given).
 Outcome runBatch(const std::vector<std::string>& arguments, const std::string& input = "",
                  Output output = Output::Pipe, bool ignorePipeSignal = false,
-                 const char* preload = nullptr, std::vector<std::string> command = {}) {
-    int out[2];
-    int err[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO,
-                                     input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-    switch (output) {
-        case Output::Pipe:
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
-        case Output::Full:
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-            break;
-        case Output::Closed:
-            posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-            break;
-        case Output::BrokenPipe:
-            ::close(out[0]);
-            out[0] = -1;
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
-        case Output::LimitedFile:
-            // A limit on the file size would hold in the tests too; a full disk stands for it.
-            ADD_FAILURE() << "solve-batch is not run on a limited file";
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            break;
-    }
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    if (!ignorePipeSignal) {
-        sigaddset(&defaults, SIGPIPE);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+                 const char* preload = nullptr) {
+    program::Command command;
+    command.path = SOLVE_BATCH_PATH;
+    command.name = "solve-batch";
+    command.arguments = arguments;
+    command.input = input;
+    command.output = output;
+    command.ignorePipeSignal = ignorePipeSignal;
+    command.preload = preload;
+    return program::run(command);
+}
 
-    std::vector<std::string> strings{"solve-batch"};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    if (!command.empty()) {
-        strings = command;
-    }
-    std::vector<char*> argv = program::pointers(strings);
-    std::vector<std::string> variables = program::environment(preload);
-    std::vector<char*> envp = program::pointers(variables);
-    // An ignored signal stays ignored in the program it starts.
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &before);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, command.empty() ? SOLVE_BATCH_PATH : command[0].c_str(),
-                                    &actions, &attributes, argv.data(), envp.data());
-    ::sigaction(SIGPIPE, &before, nullptr);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    EXPECT_EQ(spawned, 0);
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome result;
-    // Standard error is small; standard output is read to its end first.
-    if (out[0] >= 0) {
-        result.out = program::readAll(out[0]);
-        ::close(out[0]);
-    }
-    result.err = program::readAll(err[0]);
-    ::close(err[0]);
-    program::wait(pid, result);
-    return result;
+// Runs a shell command line with the folder of solve-batch first on the path.
+Outcome runShell(const std::string& line) {
+    const std::string folder(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
+    program::Command command;
+    command.path = "/bin/sh";
+    command.name = "sh";
+    command.arguments = {"-c", "PATH='" + folder + "':\"$PATH\" && " + line};
+    return program::run(command);
 }
 
 // The line solve-batch writes for a text: what `solve` writes on standard output, or
@@ -434,40 +377,28 @@ std::pair<std::string, std::string> runOnATerminal(const std::vector<std::string
     const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(side, 0);
     int in[2];
-    int out[2];
     EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, side, STDERR_FILENO);
-    std::vector<std::string> strings{"solve-batch"};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = program::pointers(strings);
-    std::vector<std::string> variables = program::environment(nullptr);
-    std::vector<char*> envp = program::pointers(variables);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, SOLVE_BATCH_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    program::Command command;
+    command.path = SOLVE_BATCH_PATH;
+    command.name = "solve-batch";
+    command.arguments = arguments;
+    command.inputFd = in[0];
+    command.errorFd = side;
+    const program::Started started = program::start(command);
     ::close(in[0]);
-    ::close(out[1]);
     ::close(side);
     const std::string_view board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
     EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
     ::close(in[1]);
-    const std::string answers = program::readAll(out[0]);
-    ::close(out[0]);
-    Outcome ended;
-    program::wait(pid, ended);
+    const Outcome ended = program::finish(started);
     EXPECT_EQ(ended.status, 0);
     // The terminal holds what was written to it until it is read; it reads as ended once the
     // program has closed its side.
     const std::string shown = program::readAll(terminal);
     ::close(terminal);
-    return {shown, answers};
+    return {shown, ended.out};
 }
 
 TEST(BatchProgramTest, AProgressLineOnATerminalOnly) {
@@ -525,10 +456,7 @@ TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
     while (std::getline(readme, line) && line != "```") {
         shown += line + "\n";
     }
-    const std::string folder(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
-    const Outcome run =
-        runBatch({}, "", Output::Pipe, false, nullptr,
-                 {"/bin/sh", "-c", "PATH='" + folder + "':\"$PATH\" && " + command});
+    const Outcome run = runShell(command);
     EXPECT_EQ(run.out, shown) << command;
     EXPECT_EQ(run.status, 0);
 }
@@ -573,12 +501,8 @@ TEST(BatchProgramTest, TheManPagesExamplesWriteWhatTheyShow) {
     std::ofstream(folder + "/boards.txt") << board << "\n[[I 1,I 2]]\n";
     std::ofstream(folder + "/first.board") << "[[I 1,I 2,I 3],\n [I 4,I 5,I 6],\n [I 7,I 8,Loch]]";
     std::ofstream(folder + "/second.board") << board;
-    const std::string programs(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
     for (const auto& [command, shown] : examples) {
-        const Outcome run =
-            runBatch({}, "", Output::Pipe, false, nullptr,
-                     {"/bin/sh", "-c",
-                      "cd '" + folder + "' && PATH='" + programs + "':\"$PATH\" && " + command});
+        const Outcome run = runShell("cd '" + folder + "' && " + command);
         EXPECT_EQ(run.out, shown) << command;
         EXPECT_EQ(run.err, "") << command;
         EXPECT_EQ(run.status, 0) << command;
@@ -593,6 +517,7 @@ TEST(BatchProgramTest, TheManPagesExamplesWriteWhatTheyShow) {
 
 TEST(BatchOptionsTest, ReadsEveryForm) {
     using batch::Options;
+    using Parsed = std::variant<Options, batch::UsageError>;
     const auto parsed = [](std::vector<std::string_view> arguments) {
         return batch::parseOptions(arguments);
     };
@@ -600,26 +525,65 @@ TEST(BatchOptionsTest, ReadsEveryForm) {
     Options threads = defaults;
     threads.threads = 8;
     Options files = defaults;
-    files.files = {"a", "-", "-b"};
+    files.files = {"a", "-", "-b", "--quiet"};
     Options all = defaults;
     all.separator = '\0';
     all.quiet = true;
     all.threads = 3;
-    all.files = {"x"};
-    EXPECT_EQ(parsed({}), (std::variant<Options, batch::UsageError>(defaults)));
+    all.files = {"x", "y"};
+    EXPECT_EQ(parsed({}), Parsed(defaults));
     for (const auto& form : {std::vector<std::string_view>{"-j", "8"},
                              {"-j8"},
                              {"--jobs", "8"},
                              {"--jobs=8"},
+                             {"--jo=8"},
                              {"-j", "1", "--jobs=8"}}) {
-        EXPECT_EQ(parsed(form), (std::variant<Options, batch::UsageError>(threads)));
+        EXPECT_EQ(parsed(form), Parsed(threads)) << form[0];
     }
-    EXPECT_EQ(parsed({"a", "-", "--", "-b"}), (std::variant<Options, batch::UsageError>(files)));
-    for (const auto& form : {std::vector<std::string_view>{"-0qj3", "x"},
-                             {"x", "-q0", "-j", "3"},
-                             {"--null", "x", "--quiet", "--jobs=3"}}) {
-        EXPECT_EQ(parsed(form), (std::variant<Options, batch::UsageError>(all)));
+    // `--` ends the options; `-` alone is a file.
+    EXPECT_EQ(parsed({"a", "-", "--", "-b", "--quiet"}), Parsed(files));
+    // Options before, between and after the files, grouped or not.
+    for (const auto& form : {std::vector<std::string_view>{"-0qj3", "x", "y"},
+                             {"x", "-q0", "y", "-j", "3"},
+                             {"--null", "x", "--quiet", "y", "--jobs=3"}}) {
+        EXPECT_EQ(parsed(form), Parsed(all)) << form[0] << " " << form[1];
     }
+    // After `--`, what looks like an option is a file.
+    Options nullAndFiles = defaults;
+    nullAndFiles.separator = '\0';
+    nullAndFiles.files = {"x", "y", "-q", "-j3"};
+    EXPECT_EQ(parsed({"x", "-0", "--", "y", "-q", "-j3"}), Parsed(nullAndFiles));
+    // Parsing again starts afresh.
+    EXPECT_EQ(parsed({"-j8"}), Parsed(threads));
+}
+
+TEST(BatchOptionsTest, SaysWhatIsWrong) {
+    const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
+        {{"-x"}, "unknown option '-x'"},
+        {{"-0x"}, "unknown option '-x'"},
+        {{"a", "--fast"}, "unknown option '--fast'"},
+        {{"-j"}, "option '-j' requires a number of threads"},
+        {{"a", "--jobs"}, "option '--jobs' requires a number of threads"},
+        {{"-j", "many"}, "invalid number of threads 'many' (0 to 1024, 0 for one per core)"},
+        {{"--jobs=-1"}, "invalid number of threads '-1' (0 to 1024, 0 for one per core)"},
+        {{"-j1025"}, "invalid number of threads '1025' (0 to 1024, 0 for one per core)"},
+        {{"-j", ""}, "invalid number of threads '' (0 to 1024, 0 for one per core)"},
+        {{"--null=1"}, "option '--null' takes no value"},
+        {{"--version=2"}, "option '--version' takes no value"},
+    };
+    for (const auto& [arguments, text] : cases) {
+        EXPECT_EQ(
+            batch::parseOptions(arguments),
+            (std::variant<batch::Options, batch::UsageError>(batch::UsageError{std::string(text)})))
+            << text;
+    }
+}
+
+// The line solve-batch writes for one record, made from the library's own calls.
+void appendPlainLine(std::string& lines, std::string_view text) {
+    const solve::Result<solve::Path> outcome = solve::solveText(text);
+    EXPECT_TRUE(outcome ? solve::appendPathLine(lines, *outcome)
+                        : solve::appendFailureLine(lines, "error", outcome.error()));
 }
 
 // A source that hands out its text in pieces of the sizes given, in turn.
@@ -659,7 +623,7 @@ std::string plainLines(std::string_view text, char separator, std::size_t record
         if (end > recordBytes) {
             lines += "error: out of memory\n";
         } else {
-            batch::appendLine(lines, text.substr(0, end));
+            appendPlainLine(lines, text.substr(0, end));
         }
         text.remove_prefix(std::min(end + 1, text.size()));
     }

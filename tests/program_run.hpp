@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs the built `solve`, whose path the including test defines as SOLVE_PATH, as a child
-// process, and collects its standard output, standard error and how it ended.
+// Runs a built program as a child process, `solve` (whose path the including test defines as
+// SOLVE_PATH) unless another is named, and collects its standard output, standard error and
+// how it ended.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -110,11 +111,49 @@ inline std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
+// A run of a program: what it is given, and where its standard streams go.
+struct Command {
+    // The program file, and its argument vector: no first element at all when `name` is
+    // absent.
+    std::string path = SOLVE_PATH;
+    std::optional<std::string> name = "solve";
+    std::vector<std::string> arguments;
+    // The file read as standard input; /dev/null when empty. `inputFd`, when set, is standard
+    // input instead.
+    std::string input;
+    int inputFd = -1;
+    Output output = Output::Pipe;
+    // Standard error goes to this descriptor (a terminal, say) instead of the outcome's `err`.
+    int errorFd = -1;
+    // The broken-pipe signal ignored in the program, as an ignored signal is handed on to the
+    // programs a process starts; else it has its default action.
+    bool ignorePipeSignal = false;
+    // A library preloaded into the program.
+    const char* preload = nullptr;
+};
+
+// A program started and not yet waited for.
+struct Started {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+    std::FILE* file = nullptr;
+};
+
 // Makes the standard streams, signals and limits of the child, then starts the program in
 // it. Between fork and exec only async-signal-safe calls are made; everything else is
 // prepared before the fork.
-[[noreturn]] inline void startProgram(Output output, int out, int err, char** argv, char** envp) {
-    switch (output) {
+[[noreturn]] inline void startProgram(const Command& command, int out, int err, char** argv,
+                                      char** envp) {
+    if (command.inputFd >= 0) {
+        ::dup2(command.inputFd, STDIN_FILENO);
+    } else {
+        const int in =
+            ::open(command.input.empty() ? "/dev/null" : command.input.c_str(), O_RDONLY);
+        ::dup2(in, STDIN_FILENO);
+        ::close(in);
+    }
+    switch (command.output) {
         case Output::Pipe:
         case Output::BrokenPipe:
         case Output::LimitedFile:
@@ -136,8 +175,9 @@ inline std::vector<char*> pointers(std::vector<std::string>& strings) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     ::sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = command.ignorePipeSignal ? SIG_IGN : SIG_DFL;
     ::sigaction(SIGPIPE, &action, nullptr);
-    if (output == Output::LimitedFile) {
+    if (command.output == Output::LimitedFile) {
         action.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &action, nullptr);
         const struct rlimit limit { fileSizeLimit, fileSizeLimit };
@@ -146,8 +186,77 @@ inline std::vector<char*> pointers(std::vector<std::string>& strings) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(SOLVE_PATH, argv, envp);
+    ::execve(command.path.c_str(), argv, envp);
     ::_exit(127);
+}
+
+// Starts the program; `finish` collects what it wrote and how it ended.
+inline Started start(const Command& command) {
+    int out[2];
+    int err[2] = {-1, -1};
+    // Only the ends given to the program as its standard streams reach it.
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    if (command.errorFd < 0) {
+        EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    }
+    if (command.output == Output::BrokenPipe) {
+        ::close(out[0]);
+        out[0] = -1;
+    }
+    Started started;
+    started.file = command.output == Output::LimitedFile ? std::tmpfile() : nullptr;
+    if (command.output == Output::LimitedFile) {
+        EXPECT_NE(started.file, nullptr);
+    }
+    const int childOut = started.file != nullptr ? ::fileno(started.file) : out[1];
+
+    std::vector<std::string> strings;
+    if (command.name) {
+        strings.push_back(*command.name);
+    }
+    strings.insert(strings.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<char*> argv = pointers(strings);
+    std::vector<std::string> variables = environment(command.preload);
+    std::vector<char*> envp = pointers(variables);
+
+    started.pid = ::fork();
+    if (started.pid == 0) {
+        startProgram(command, childOut, command.errorFd >= 0 ? command.errorFd : err[1],
+                     argv.data(), envp.data());
+    }
+    EXPECT_GT(started.pid, 0);
+    ::close(out[1]);
+    if (err[1] >= 0) {
+        ::close(err[1]);
+    }
+    started.out = out[0];
+    started.err = err[0];
+    return started;
+}
+
+inline Outcome finish(const Started& started) {
+    Outcome result;
+    // Standard error is small; standard output is read to its end first.
+    if (started.out >= 0) {
+        result.out = readAll(started.out);
+        ::close(started.out);
+    }
+    if (started.err >= 0) {
+        result.err = readAll(started.err);
+        ::close(started.err);
+    }
+    wait(started.pid, result);
+    if (started.file != nullptr) {
+        const int fd = ::fileno(started.file);
+        ::lseek(fd, 0, SEEK_SET);
+        result.out = readAll(fd);
+        std::fclose(started.file);
+    }
+    return result;
+}
+
+inline Outcome run(const Command& command) {
+    return finish(start(command));
 }
 
 // Runs solve with the given argument vector, no first element at all when `name` is absent,
@@ -155,51 +264,12 @@ inline std::vector<char*> pointers(std::vector<std::string>& strings) {
 inline Outcome run(const std::optional<std::string>& name,
                    const std::vector<std::string>& arguments, Output output = Output::Pipe,
                    const char* preload = nullptr) {
-    int out[2];
-    int err[2];
-    // Only the ends given to the program as its standard output and error reach it.
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    if (output == Output::BrokenPipe) {
-        ::close(out[0]);
-        out[0] = -1;
-    }
-    std::FILE* const file = output == Output::LimitedFile ? std::tmpfile() : nullptr;
-    if (output == Output::LimitedFile) {
-        EXPECT_NE(file, nullptr);
-    }
-    const int childOut = file != nullptr ? ::fileno(file) : out[1];
-
-    std::vector<std::string> strings;
-    if (name) {
-        strings.push_back(*name);
-    }
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = pointers(strings);
-    std::vector<std::string> variables = environment(preload);
-    std::vector<char*> envp = pointers(variables);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        startProgram(output, childOut, err[1], argv.data(), envp.data());
-    }
-    EXPECT_GT(pid, 0);
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome result;
-    if (out[0] >= 0) {
-        result.out = readAll(out[0]);
-        ::close(out[0]);
-    }
-    result.err = readAll(err[0]);
-    ::close(err[0]);
-    wait(pid, result);
-    if (file != nullptr) {
-        ::lseek(childOut, 0, SEEK_SET);
-        result.out = readAll(childOut);
-        std::fclose(file);
-    }
-    return result;
+    Command command;
+    command.name = name;
+    command.arguments = arguments;
+    command.output = output;
+    command.preload = preload;
+    return run(command);
 }
 
 }  // namespace program

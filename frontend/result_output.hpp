@@ -13,11 +13,6 @@
 
 namespace frontend {
 
-// Appends the result line of a path to `line`: the path's one-letter moves between brackets,
-// separated by commas, and a line feed, e.g. "[L,U,R,D]\n"; "[]\n" for the empty path. The
-// moves are `puzzle::Direction`s or values of another enumeration with the same values (the
-// library's public directions), so that every writer of the line is this one. The line grows
-// once and is written in place.
 // The one-letter names of the directions by their values, from `puzzle::directionName`.
 inline constexpr std::array<char, 4> directionLetters = [] {
     std::array<char, 4> letters{};
@@ -28,22 +23,41 @@ inline constexpr std::array<char, 4> directionLetters = [] {
     return letters;
 }();
 
+// Appends the result line of a path to `line`: the path's one-letter moves between brackets,
+// separated by commas, and a line feed, e.g. "[L,U,R,D]\n"; "[]\n" for the empty path. The
+// moves are `puzzle::Direction`s or values of another enumeration with the same values (the
+// library's public directions), so that every writer of the line is this one. A line of up to
+// 63 moves (every answer of three rows of three) is written on the stack and appended at once,
+// which spares `line` a fill of bytes that would be overwritten; a longer one is written in
+// place.
 template <typename Move>
 requires std::is_enum_v<Move>
 void appendPathLine(std::string& line, std::span<const Move> path) {
+    const std::size_t size = std::max<std::size_t>(3, 2 * path.size() + 2);
+    const auto write = [&path](char* cell) {
+        *cell++ = '[';
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            *cell++ = directionLetters[static_cast<std::size_t>(path[i]) & 3U];
+            *cell++ = i + 1 < path.size() ? ',' : ']';
+        }
+        if (path.empty()) {
+            *cell++ = ']';
+        }
+        *cell++ = '\n';
+        return cell;
+    };
+    constexpr std::size_t onStack = 128;
+    if (size <= onStack) {
+        std::array<char, onStack> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        [[maybe_unused]] const char* const end = write(buffer.data());
+        assert(end == buffer.data() + size);
+        line.append(buffer.data(), size);
+        return;
+    }
     const std::size_t at = line.size();
-    line.resize(at + std::max<std::size_t>(3, 2 * path.size() + 2));
-    char* cell = line.data() + at;
-    *cell++ = '[';
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        *cell++ = directionLetters[static_cast<std::size_t>(path[i]) & 3U];
-        *cell++ = i + 1 < path.size() ? ',' : ']';
-    }
-    if (path.empty()) {
-        *cell++ = ']';
-    }
-    *cell++ = '\n';
-    assert(cell == line.data() + line.size());
+    line.resize(at + size);
+    [[maybe_unused]] const char* const end = write(line.data() + at);
+    assert(end == line.data() + line.size());
 }
 
 // The result line of a path, as `appendPathLine` writes it.

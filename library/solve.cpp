@@ -5,6 +5,7 @@
 #include "solve/solve.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <exception>
 #include <new>
@@ -238,11 +239,24 @@ bool appendFailureLine(std::string& line, std::string_view label, Failure failur
         text.remove_suffix(1);
     }
     return appended(line, [&] {
-        line.reserve(line.size() + label.size() + 2 + text.size() + 1);
-        line += label;
-        line += ": ";
-        line += text;
-        line += '\n';
+        // Put together on the stack and appended at once, as the path lines are.
+        const std::size_t size = label.size() + 2 + text.size() + 1;
+        constexpr std::size_t onStack = 256;
+        if (size > onStack) {
+            line.reserve(line.size() + size);
+            line += label;
+            line += ": ";
+            line += text;
+            line += '\n';
+            return;
+        }
+        std::array<char, onStack> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        char* cell = std::copy(label.begin(), label.end(), buffer.data());
+        *cell++ = ':';
+        *cell++ = ' ';
+        cell = std::copy(text.begin(), text.end(), cell);
+        *cell++ = '\n';
+        line.append(buffer.data(), size);
     });
 }
 

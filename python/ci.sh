@@ -15,18 +15,9 @@
 python_packages=(python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11 python3-numpy
     python3-pytest python3-hypothesis python3-mypy)
 
+# Debian's packages of the module (install_missing is .ci/run's).
 python_install() {
-    local package missing=()
-    for package in "${python_packages[@]}"; do
-        [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
-            missing+=("$package")
-    done
-    if ((${#missing[@]} > 0)); then
-        echo "installing: ${missing[*]}"
-        DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-                "${missing[@]}" >/dev/null
-    fi
+    install_missing "${python_packages[@]}"
 }
 
 # python_tests PYTHON: the module's tests run by that interpreter in an empty directory, so

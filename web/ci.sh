@@ -13,20 +13,12 @@
 
 web_packages=(emscripten node-acorn chromium)
 
+# Debian's packages of the page (install_missing is .ci/run's). A node from elsewhere brings
+# its own npm; Debian's would conflict with it.
 web_install() {
-    local package missing=()
-    for package in "${web_packages[@]}"; do
-        [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
-            missing+=("$package")
-    done
-    # A node from elsewhere brings its own npm; Debian's would conflict with it.
-    command -v npm >/dev/null || missing+=(npm)
-    if ((${#missing[@]} > 0)); then
-        echo "installing: ${missing[*]}"
-        DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-                "${missing[@]}" >/dev/null
-    fi
+    local npm=()
+    command -v npm >/dev/null || npm=(npm)
+    install_missing "${web_packages[@]}" "${npm[@]}"
 }
 
 web_page() {

@@ -7,6 +7,7 @@
 #   into a caller's shared object (and the programs linked as static-pie), unless the builder
 #   turns it off with CMAKE_POSITION_INDEPENDENT_CODE=OFF for a static build of the library
 #   that no shared object takes.
+# - gcc's unique binding is left out (see below).
 # - In the page's build, the units are optimised with the module as one at link time, which
 #   leaves out more of what the page never calls: a smaller module, and no slower. Full LTO:
 #   Debian's emscripten ships its system libraries built for it, not for ThinLTO, which
@@ -22,6 +23,10 @@ function(solve_unit target)
   if(EMSCRIPTEN)
     target_compile_options(${target} PRIVATE -flto)
   endif()
+  # gcc gives the static variables of inline functions and templates a binding of their own
+  # (STB_GNU_UNIQUE), which no tool can make local; the library's archive makes its
+  # internals local (library/CMakeLists.txt), so they are plain weak symbols instead.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 # solve_program(TARGET): a program the page's build leaves out, and so its install too.

@@ -254,8 +254,7 @@ TEST(LibraryThreadsTest, SolveTextsAnswersEveryTextWhenThreadsCannotStart) {
         EXPECT_EQ(outcome.status, 0) << started;
         EXPECT_EQ(outcome.out, expected) << started;
         // It tried to start the seven threads beside its own, until one failed.
-        EXPECT_EQ(outcome.err, "threads asked: " + std::to_string(std::min(7L, started + 1)) +
-                                   "\n")
+        EXPECT_EQ(outcome.err, "threads asked: " + std::to_string(std::min(7L, started + 1)) + "\n")
             << started;
     }
 }

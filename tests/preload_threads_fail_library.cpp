@@ -27,7 +27,8 @@ long allowed() {
 struct Report {
     ~Report() {
         const std::string line = "threads asked: " + std::to_string(started.load()) + "\n";
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+        const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+        static_cast<void>(written);
     }
 } report;
 

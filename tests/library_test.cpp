@@ -184,9 +184,12 @@ TEST(LibraryTest, TheBoardsAlongAPathAreBoundedAsTheSearchIs) {
         path.push_back(Direction::L);
         path.push_back(Direction::R);
     }
-    EXPECT_EQ(solve::boardsAlong(board, path).error(), Failure::OutOfMemory);
-    // 2.4 MB a board: 500 of them pass the bound.
-    path.resize(500);
+    // 2.4 MB a board: 500 of them pass the bound. (Tried first, so that an unbounded call
+    // holds 1.2 GB at most before the test stops.)
+    const solve::Result<std::vector<solve::Board>> tooMany =
+        solve::boardsAlong(board, solve::Path(path.begin(), path.begin() + 500));
+    ASSERT_FALSE(tooMany.has_value());
+    EXPECT_EQ(tooMany.error(), Failure::OutOfMemory);
     EXPECT_EQ(solve::boardsAlong(board, path).error(), Failure::OutOfMemory);
     path.resize(10);
     const solve::Result<std::vector<solve::Board>> boards = solve::boardsAlong(board, path);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -229,6 +230,11 @@ program::Outcome runSolveTexts(const std::vector<std::string>& texts,
         ::unsetenv("SOLVE_TEST_THREADS");
     }
     ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);
+    // The program may be built with gcc's AddressSanitizer, whose runtime insists on being
+    // loaded first; it works with a library that only stands in for pthread_create before it.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string ownAsanOptions = asanOptions == nullptr ? "" : asanOptions;
+    ::setenv("ASAN_OPTIONS", (ownAsanOptions + ":verify_asan_link_order=0").c_str(), 1);
     cpu_set_t own;
     EXPECT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
     if (cpus) {
@@ -243,6 +249,11 @@ program::Outcome runSolveTexts(const std::vector<std::string>& texts,
     EXPECT_EQ(::sched_setaffinity(0, sizeof own, &own), 0);
     ::unsetenv("SOLVE_TEST_THREADS");
     ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+    if (asanOptions == nullptr) {
+        ::unsetenv("ASAN_OPTIONS");
+    } else {
+        ::setenv("ASAN_OPTIONS", ownAsanOptions.c_str(), 1);
+    }
     return outcome;
 }
 

@@ -30,6 +30,7 @@
 #include "batch/options.hpp"
 #include "batch/pipeline.hpp"
 #include "frontend/command_line.hpp"
+#include "library/available_threads.hpp"
 #include "solve/solve.hpp"
 
 namespace {
@@ -62,12 +63,7 @@ int writeAll(int fd, std::string_view text) {
 
 // The threads of the machine this process may run on.
 unsigned cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    }
-    return std::max(1U, std::thread::hardware_concurrency());
+    return library::availableThreads();
 }
 
 // Standard error, shared by the messages of the entry and the progress line of the writer

@@ -11,12 +11,19 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/solveConfigVersion.
 install(FILES ${PROJECT_BINARY_DIR}/cmake/solveConfig.cmake
   ${PROJECT_BINARY_DIR}/cmake/solveConfigVersion.cmake DESTINATION ${solve_package_dir})
 
-# The way from the pkg-config folder up to the prefix, e.g. ../.. for lib/pkgconfig.
-file(RELATIVE_PATH solve_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
-  ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" solve_pc_to_prefix "${solve_pc_to_prefix}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/solve.pc.in ${PROJECT_BINARY_DIR}/cmake/solve.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/cmake/solve.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The pkg-config file, written when it is installed, for the prefix it is installed to (which
+# `cmake --install --prefix` may change). Under a system prefix (/usr, or /) its paths are
+# absolute, the form distributions ship, so that pkg-config recognises -I/usr/include as a
+# system folder and leaves it out; under any other prefix they are relative to the file's own
+# folder, so that the prefix can be moved.
+install(CODE "
+  set(solve_pc_libdir [[${CMAKE_INSTALL_LIBDIR}]])
+  set(solve_pc_includedir [[${CMAKE_INSTALL_INCLUDEDIR}]])
+  set(solve_pc_description [[${PROJECT_DESCRIPTION}]])
+  set(solve_pc_version [[${PROJECT_VERSION}]])
+  set(solve_pc_template [[${CMAKE_CURRENT_LIST_DIR}/solve.pc.in]])
+  set(solve_pc_file [[${PROJECT_BINARY_DIR}/cmake/solve.pc]])
+  include([[${CMAKE_CURRENT_LIST_DIR}/install_pc.cmake]])")
 
 # The same package for the build tree, for projects that use a build of this one without
 # installing it: find_package(solve CONFIG) with solve_DIR set to the build folder.

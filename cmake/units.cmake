@@ -3,8 +3,11 @@
 #
 # - Only the library's public calls are visible outside it (SOLVE_API); everything else is
 #   compiled with hidden visibility.
-# - A unit that ends up in a shared object (a shared build of the library, the Python
-#   module) is compiled position-independent.
+# - Every unit is compiled position-independent, so that the static library can be linked
+#   into a caller's shared object (and the programs linked as static-pie), unless the builder
+#   turns it off with CMAKE_POSITION_INDEPENDENT_CODE=OFF for a static build of the library
+#   that no shared object takes.
+# - gcc's unique binding is left out (see below).
 # - In the page's build, the units are optimised with the module as one at link time, which
 #   leaves out more of what the page never calls: a smaller module, and no slower. Full LTO:
 #   Debian's emscripten ships its system libraries built for it, not for ThinLTO, which
@@ -12,17 +15,45 @@
 function(solve_unit target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
                         VISIBILITY_INLINES_HIDDEN ON)
-  if(BUILD_SHARED_LIBS OR SOLVE_BUILD_PYTHON)
+  if(NOT EMSCRIPTEN AND (BUILD_SHARED_LIBS OR SOLVE_BUILD_PYTHON
+                         OR NOT DEFINED CMAKE_POSITION_INDEPENDENT_CODE
+                         OR CMAKE_POSITION_INDEPENDENT_CODE))
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
   if(EMSCRIPTEN)
     target_compile_options(${target} PRIVATE -flto)
   endif()
+  # gcc gives the static variables of inline functions and templates a binding of their own
+  # (STB_GNU_UNIQUE), which no tool can make local; the library's archive makes its
+  # internals local (library/CMakeLists.txt), so they are plain weak symbols instead.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 # solve_program(TARGET): a program the page's build leaves out, and so its install too.
 function(solve_program target)
   if(EMSCRIPTEN)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
+# solve_install_program(TARGET): installs a program in the folder of programs. On a shared build
+# of the library the installed program finds the library by a RUNPATH relative to its own
+# folder, except under a system prefix (/usr, or /), whose library folder the dynamic linker
+# searches anyway and where distributions allow no RUNPATH. The prefix is the one installed
+# to, which `cmake --install --prefix` may change.
+function(solve_install_program target)
+  if(EMSCRIPTEN)
+    return()
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(BUILD_SHARED_LIBS)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+    install(CODE "
+      include([[${PROJECT_SOURCE_DIR}/cmake/system_prefix.cmake]])
+      solve_is_system_prefix(\"\${CMAKE_INSTALL_PREFIX}\" solve_system_prefix)
+      if(solve_system_prefix)
+        file(RPATH_REMOVE FILE
+             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
+      endif()")
   endif()
 endfunction()

@@ -22,6 +22,7 @@
 #include "solver/definition/game_tree.hpp"
 #include "solver/definition/search_queue.hpp"
 #include "solver/fold_solution.hpp"
+#include "solver/memory_bound.hpp"
 
 namespace solve {
 
@@ -103,6 +104,16 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
 Result<Path> searchFromRoot(puzzle::FlatBoard board) {
     return publicOf(
         solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(board)))));
+}
+
+// The heap bytes of the public form of a board, its rows and their tiles, as a search counts
+// them (memory_bound.hpp).
+std::size_t heldBytes(const puzzle::Board& board) {
+    std::size_t bytes = solver::heapBytes(board.size() * sizeof(Row));
+    for (const puzzle::Row& row : board) {
+        bytes += solver::heapBytes(row.size() * sizeof(Tile));
+    }
+    return bytes;
 }
 
 // Runs a call, giving the out-of-memory failure where an allocation fails in it.
@@ -198,6 +209,20 @@ Result<std::string> boardText(const Board& board) noexcept {
 
 Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noexcept {
     return guarded([&]() -> Result<std::vector<Board>> {
+        // The boards are held to the bound of a search, counted the same way, and checked
+        // before they are allocated. Moves only rearrange tiles (fold_solution.hpp, claim 1),
+        // so each board holds at least the tiles of the first: a path too long for them fails
+        // before anything is made.
+        std::size_t tiles = 0;
+        for (const Row& row : board) {
+            tiles += row.size();
+        }
+        const std::size_t bound = solver::searchMemoryBound;
+        const std::size_t perBoard = tiles * sizeof(Tile);
+        std::size_t held = solver::heapBytes(path.size() * sizeof(Board));
+        if (held > bound || (perBoard != 0 && path.size() > (bound - held) / perBoard)) {
+            return Failure::OutOfMemory;
+        }
         std::vector<Board> boards;
         boards.reserve(path.size());
         puzzle::Board current = internalOf(board);
@@ -208,6 +233,10 @@ Result<std::vector<Board>> boardsAlong(const Board& board, const Path& path) noe
                 return Failure::RefusedMove;
             }
             current = std::move(moved->board);
+            held += heldBytes(current);
+            if (held > bound) {
+                return Failure::OutOfMemory;
+            }
             boards.push_back(publicOf(current));
         }
         return boards;

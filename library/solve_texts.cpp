@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/available_threads.hpp"
 #include "solve/solve.hpp"
 
 namespace solve {
@@ -38,8 +39,7 @@ Result<std::vector<Result<Path>>> solveTexts(std::span<const std::string_view> t
                 }
             }
         };
-        const std::size_t wanted =
-            threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency());
+        const std::size_t wanted = threads != 0 ? threads : library::availableThreads();
         // The calling thread answers too; more threads than takes would find nothing to do.
         const std::size_t takes = (texts.size() + textsPerTake - 1) / textsPerTake;
         const std::size_t helpers = std::min(wanted, std::max<std::size_t>(takes, 1)) - 1;

@@ -344,7 +344,7 @@ TEST(BoardReaderTest, DeepNestingAndLongSignRunsNeedNoRecursion) {
     EXPECT_EQ(readRows(signs), one(I(-5)));
 
     std::string number = "[[I (" + std::string(depth, '(') + "- (" + std::string(depth, '(');
-    number += "7" + std::string(2 * depth + 2, ')') + "]]";
+    number.append("7").append(2 * depth + 2, ')').append("]]");
     EXPECT_EQ(readRows(number), one(I(-7)));
 }
 
@@ -379,7 +379,9 @@ class TextWriter {
         for (std::size_t r = 0; r < board.size(); ++r) {
             rows += (r > 0 ? space() + "," + space() : "") + row(board[r], exact);
         }
-        return space() + wrap("[" + space() + rows + space() + "]") + space();
+        return space() +
+               wrap(std::string("[").append(space()).append(rows).append(space()).append("]")) +
+               space();
     }
 
     std::string space() {
@@ -399,7 +401,7 @@ class TextWriter {
 
     std::string wrap(std::string inner) {
         for (int n = below(4) == 0 ? 1 + below(3) : 0; n > 0; --n) {
-            inner = "(" + space() + inner + space() + ")";
+            inner = std::string("(").append(space()).append(inner).append(space()).append(")");
         }
         return inner;
     }
@@ -409,7 +411,7 @@ class TextWriter {
         for (std::size_t t = 0; t < tiles.size(); ++t) {
             text += (t > 0 ? space() + "," + space() : "") + tile(tiles[t], exact);
         }
-        return wrap("[" + space() + text + space() + "]");
+        return wrap(std::string("[").append(space()).append(text).append(space()).append("]"));
     }
 
     std::string tile(puzzle::Tile tile, bool exact) {
@@ -419,14 +421,15 @@ class TextWriter {
         const std::string number =
             numberText(static_cast<std::uint32_t>(tile.number()), below(3) == 0 ? 4 : 1, exact);
         const bool needsSpace = number[0] >= '0' && number[0] <= '9';
-        return wrap("I" + (needsSpace ? someSpace() : space()) + number);
+        return wrap(std::string("I").append(needsSpace ? someSpace() : space()).append(number));
     }
 
     // A text of a number equal to `value` modulo 2 to the power 32, or of any number.
     std::string numberText(std::uint32_t value, int signs, bool exact) {
         if (signs > 0 && below(3) == 0) {
             const std::string rest = numberText(0U - value, signs - 1, exact);
-            return wrap("-" + (rest[0] == '-' ? someSpace() : space()) + rest);
+            return wrap(
+                std::string("-").append(rest[0] == '-' ? someSpace() : space()).append(rest));
         }
         return wrap(exact ? literal(value) : anyLiteral());
     }

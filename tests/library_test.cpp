@@ -1,9 +1,15 @@
 // The library as its callers see it: only the public header, linked as solve::solve.
 
+#include <sched.h>
+#include <stdlib.h>
+
 #include <solve/solve.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -142,6 +148,154 @@ TEST(LibraryTest, CallsFromManyThreadsAtOnceGiveTheSameAnswers) {
             EXPECT_EQ(answers[t][k], alone[(k % boardTexts.size() + t) % boardTexts.size()]);
         }
     }
+}
+
+// Each failure's text, byte for byte: callers match them, so none may change.
+TEST(LibraryTest, EachFailureHasItsExactText) {
+    const std::vector<std::pair<Failure, std::string_view>> texts{
+        {Failure::UnreadableBoard, "Prelude.read: no parse"},
+        {Failure::QueueExhausted,
+         "Morvelt:58:30-60: Irrefutable pattern failed for pattern (Data.Maybe.Just (t, steps), "
+         "q)\n"},
+        {Failure::NoSolution, "no solution: the goal board cannot be reached from this board"},
+        {Failure::OutOfMemory, "out of memory"},
+        {Failure::RefusedMove, "refused move: the board does not admit a move of the path"},
+        {Failure::NoSuchDistance, "no such distance: no board is that many moves from the goal"},
+    };
+    for (const auto& [failure, text] : texts) {
+        EXPECT_EQ(solve::failureText(failure), text) << static_cast<int>(failure);
+    }
+}
+
+// Three rows of `length` tiles each, the hole first in the first row. No row holds exactly
+// three tiles, so no row shifts and no move is refused.
+solve::Board longRows(std::size_t length) {
+    solve::Board board(3, solve::Row(length, I(7)));
+    board[0][0] = Loch;
+    return board;
+}
+
+// The boards along a path are held to the search's bound of 1 GiB: a path whose boards would
+// pass it is refused before they are made (10,000 boards of 300,000 tiles would want 24 GB),
+// and one within it gives every board.
+TEST(LibraryTest, TheBoardsAlongAPathAreBoundedAsTheSearchIs) {
+    const solve::Board board = longRows(100'000);
+    solve::Path path;
+    for (int i = 0; i < 5'000; ++i) {
+        path.push_back(Direction::L);
+        path.push_back(Direction::R);
+    }
+    // 2.4 MB a board: 500 of them pass the bound. (Tried first, so that an unbounded call
+    // holds 1.2 GB at most before the test stops.)
+    const solve::Result<std::vector<solve::Board>> tooMany =
+        solve::boardsAlong(board, solve::Path(path.begin(), path.begin() + 500));
+    ASSERT_FALSE(tooMany.has_value());
+    EXPECT_EQ(tooMany.error(), Failure::OutOfMemory);
+    EXPECT_EQ(solve::boardsAlong(board, path).error(), Failure::OutOfMemory);
+    path.resize(10);
+    const solve::Result<std::vector<solve::Board>> boards = solve::boardsAlong(board, path);
+    ASSERT_TRUE(boards.has_value());
+    EXPECT_EQ(boards.value(), std::vector<solve::Board>(10, board));
+}
+
+// Texts enough for solveTexts to start many threads: 16 texts make one take.
+std::vector<std::string> manyTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20; ++i) {
+        texts.insert(texts.end(), boardTexts.begin(), boardTexts.end());
+    }
+    return texts;
+}
+
+// What solveTexts_run prints for the texts: each answer line or failure, as solveText gives it.
+std::string expectedLines(const std::vector<std::string>& texts) {
+    std::string lines;
+    for (const std::string& text : texts) {
+        const solve::Result<solve::Path> answer = solve::solveText(text);
+        lines += answer ? solve::pathLine(answer.value()).value()
+                        : "error: " + std::string(solve::failureText(answer.error())) + "\n";
+    }
+    return lines;
+}
+
+// solveTexts in a process of its own on `threads` threads (unset: 0), where the first
+// `started` threads start and every later one fails to, and with the processors of `cpus`
+// alone when it is given (as `taskset` would).
+program::Outcome runSolveTexts(const std::vector<std::string>& texts,
+                               const std::optional<unsigned>& threads, long started,
+                               const std::optional<cpu_set_t>& cpus = std::nullopt) {
+    if (threads) {
+        ::setenv("SOLVE_TEST_THREADS", std::to_string(*threads).c_str(), 1);
+    } else {
+        ::unsetenv("SOLVE_TEST_THREADS");
+    }
+    ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);
+    // The program may be built with gcc's AddressSanitizer, whose runtime insists on being
+    // loaded first; it works with a library that only stands in for pthread_create before it.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string ownAsanOptions = asanOptions == nullptr ? "" : asanOptions;
+    ::setenv("ASAN_OPTIONS", (ownAsanOptions + ":verify_asan_link_order=0").c_str(), 1);
+    cpu_set_t own;
+    EXPECT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
+    if (cpus) {
+        EXPECT_EQ(::sched_setaffinity(0, sizeof *cpus, &*cpus), 0);
+    }
+    program::Outcome outcome = program::run(program::Command{
+        .path = SOLVE_TEXTS_RUN_PATH,
+        .name = "solve_texts_run",
+        .arguments = texts,
+        .preload = THREADS_FAIL_LIBRARY,
+    });
+    EXPECT_EQ(::sched_setaffinity(0, sizeof own, &own), 0);
+    ::unsetenv("SOLVE_TEST_THREADS");
+    ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+    if (asanOptions == nullptr) {
+        ::unsetenv("ASAN_OPTIONS");
+    } else {
+        ::setenv("ASAN_OPTIONS", ownAsanOptions.c_str(), 1);
+    }
+    return outcome;
+}
+
+// Threads that cannot start do not end the process: the threads that did start and the
+// calling thread answer every text, in its place.
+TEST(LibraryThreadsTest, SolveTextsAnswersEveryTextWhenThreadsCannotStart) {
+    const std::vector<std::string> texts = manyTexts();
+    const std::string expected = expectedLines(texts);
+    for (const long started : {0L, 1L, 3L, 1000L}) {
+        const program::Outcome outcome = runSolveTexts(texts, 8, started);
+        EXPECT_EQ(outcome.signal, 0) << started;
+        EXPECT_EQ(outcome.status, 0) << started;
+        EXPECT_EQ(outcome.out, expected) << started;
+        // It tried to start the seven threads beside its own, until one failed.
+        EXPECT_EQ(outcome.err, "threads asked: " + std::to_string(std::min(7L, started + 1)) + "\n")
+            << started;
+    }
+}
+
+// solveTexts(texts, 0) starts one thread for each processor the process may run on (its
+// affinity mask, which taskset sets), the calling thread among them, not one for each
+// processor online.
+TEST(LibraryThreadsTest, NoNumberOfThreadsMeansOnePerProcessorTheProcessMayRunOn) {
+    cpu_set_t own;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
+    // Two of the processors the tests run on, or one where there are no more.
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&cpus) < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &own)) {
+            CPU_SET(cpu, &cpus);
+        }
+    }
+    const int allowed = CPU_COUNT(&cpus);
+    if (std::thread::hardware_concurrency() <= static_cast<unsigned>(allowed)) {
+        GTEST_SKIP() << "the machine has no processor beyond the two the test keeps";
+    }
+    const std::vector<std::string> texts = manyTexts();
+    const program::Outcome outcome = runSolveTexts(texts, std::nullopt, 1000, cpus);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, expectedLines(texts));
+    EXPECT_EQ(outcome.err, "threads asked: " + std::to_string(allowed - 1) + "\n");
 }
 
 }  // namespace

@@ -188,7 +188,8 @@ class [[nodiscard]] Result {
 
 // The boards along a path: the board after each of its moves, in order, made with the same
 // moves as the search (for boards of any shape). `Failure::RefusedMove` when the board at
-// hand refuses a move of the path.
+// hand refuses a move of the path; `Failure::OutOfMemory`, before they are made, when the
+// boards would hold more than the memory bound of a search (1 GiB).
 [[nodiscard]] SOLVE_API Result<std::vector<Board>> boardsAlong(const Board& board,
                                                                const Path& path) noexcept;
 
@@ -196,8 +197,10 @@ class [[nodiscard]] Result {
 // SOLVE_VERSION_STRING of the header a program was built with when both come from one release.
 [[nodiscard]] SOLVE_API std::string_view version() noexcept;
 
-// Many board texts answered at once on up to `threads` threads (0: one per core): the
-// outcome of `solveText` for each, in the order given, whatever the number of threads.
+// Many board texts answered at once on up to `threads` threads (0: one per processor the
+// process may run on, its affinity mask, as `solve-batch -j 0`): the outcome of `solveText`
+// for each, in the order given, whatever the number of threads. Threads that cannot be
+// started are done without: the calling thread and those that started answer every text.
 // `OutOfMemory` as a whole when the outcomes themselves cannot be held.
 [[nodiscard]] SOLVE_API Result<std::vector<Result<Path>>> solveTexts(
     std::span<const std::string_view> texts, unsigned threads) noexcept;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build of the library into a fresh prefix and builds the README's library example
 # against it twice, as programs outside the tree would: once with CMake's find_package, once
-# with pkg-config. Both must print what the README says the example prints.
+# with pkg-config. Both must print what the README says the example prints. Then programs of
+# others' against the same prefix: one with names of its own in the namespaces of the
+# library's internals, one with a shared library of its own that holds the library. Last, an
+# install under the system prefix /usr (into a DESTDIR): its pkg-config file names /usr and
+# no path relative to itself, and nothing installed carries a RUNPATH.
 #
 #   tests/consumers/run.sh BUILD_DIR
 set -euo pipefail
@@ -11,6 +15,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+# The static library defines the public calls of namespace solve and nothing else: no name of
+# its internals, nor of the standard library's templates as it instantiates them.
+archive=$(find "$work/prefix" -name libsolve.a)
+if [[ -n $archive ]]; then
+    defined=$(nm -g --defined-only -C "$archive" | awk 'NF >= 3 { $1 = ""; $2 = ""; sub(/^ +/, ""); print }')
+    others=$(grep -Ev '^((typeinfo|typeinfo name|vtable|guard variable) for )?solve::' <<<"$defined" || true)
+    [[ -z $others ]] || { echo "libsolve.a defines more than its public calls:"; echo "$others"; exit 1; }
+    echo "libsolve.a defines $(wc -l <<<"$defined") names of solve:: and nothing else"
+fi
 
 # A shared library exports the public calls alone.
 shared=$(find "$work/prefix" -name 'libsolve.so.*.*.*')
@@ -57,6 +71,49 @@ read -ra flags <<<"$(pkg-config --cflags --libs solve)"
 LD_LIBRARY_PATH=$(dirname "$libdir") "$work/pkg-config-example" >"$work/pkg-config.out"
 diff "$expected" "$work/pkg-config.out"
 echo "pkg-config $(pkg-config --modversion solve): the example prints what the README says"
+
+# Programs of others' with their own frontend::, puzzle:: and solver:: names, and with a shared
+# library that holds this one.
+cmake -S "$source_dir/tests/consumers/callers" -B "$work/callers" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/callers" >/dev/null
+diff <(printf '[R]\n4 8 3 31\n') <("$work/callers/own_names")
+echo "a program with names of the library's internals of its own links and runs"
+diff <(printf '[L,U,R,D]\nno solution: the goal board cannot be reached from this board\n') \
+    <(LD_LIBRARY_PATH=$work/prefix/lib "$work/callers/answer")
+echo "a shared library holding the library links and runs"
+
+# The installed programs run where they are; on a shared build they find the library by their
+# RUNPATH, relative to their own folder.
+[[ $("$work/prefix/bin/solve" '[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]') == "[R]" ]]
+[[ $("$work/prefix/bin/solve-batch" <<<'[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]') == "[R]" ]]
+
+# Under the system prefix: absolute paths in solve.pc, which pkg-config then leaves out as the
+# system's own folders, and no RUNPATH in anything installed.
+root=$work/root
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+system_pc=$(find "$root" -name solve.pc)
+grep -qx 'prefix=/usr' "$system_pc" || { echo "$system_pc:"; cat "$system_pc"; exit 1; }
+if grep -n '\.\.\|pcfiledir' "$system_pc"; then
+    echo "$system_pc names a path relative to itself"
+    exit 1
+fi
+read -r system_flags <<<"$(PKG_CONFIG_PATH=$(dirname "$system_pc") pkg-config --cflags --libs solve)"
+[[ $system_flags == "-lsolve" ]] || { echo "pkg-config under /usr gives: $system_flags"; exit 1; }
+echo "pkg-config under /usr: $system_flags"
+# Read in the DESTDIR as the root of a system being built: the paths are those under it.
+read -ra flags <<<"$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_PATH=$(dirname "$system_pc") pkg-config --cflags --libs solve)"
+"${CXX:-c++}" -std=c++20 -o "$work/sysroot-example" "$work/example.cpp" "${flags[@]}"
+LD_LIBRARY_PATH=$(dirname "$(dirname "$system_pc")") "$work/sysroot-example" >"$work/sysroot.out"
+diff "$expected" "$work/sysroot.out"
+echo "pkg-config in the root of a system: the example prints what the README says"
+while read -r file; do
+    if readelf -d "$file" 2>/dev/null | grep -E 'RUNPATH|RPATH'; then
+        echo "$file carries a RUNPATH under /usr"
+        exit 1
+    fi
+done < <(find "$root" -type f \( -path '*/bin/*' -o -name 'libsolve.so*' \))
+echo "no RUNPATH under /usr"
 
 # The library built inside another project with add_subdirectory, without GoogleTest or the
 # programs' tests.

@@ -343,12 +343,15 @@ int run(std::string_view program, int argc, char** argv) {
         }
     }
     const batch::Summary summary = pipeline.finish();
-    standardError.finish(summary.records, summary.seconds);
+    // The last progress line comes after every message, and stays.
     if (summary.outOfMemory) {
         standardError.message(solve::failureText(solve::Failure::OutOfMemory));
-        return EXIT_FAILURE;
+        status = EXIT_FAILURE;
+    } else if (closeOutput(standardError, summary.writeError) != EXIT_SUCCESS) {
+        status = EXIT_FAILURE;
     }
-    return closeOutput(standardError, summary.writeError) == EXIT_SUCCESS ? status : EXIT_FAILURE;
+    standardError.finish(summary.records, summary.seconds);
+    return status;
 }
 
 }  // namespace

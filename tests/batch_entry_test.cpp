@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,7 +23,6 @@
 #include <functional>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -321,22 +321,46 @@ std::string folderOf(const TempFiles& files) {
     return any.substr(0, any.rfind('/'));
 }
 
-// A regular expression that matches the text itself.
-std::string literally(std::string_view text) {
-    std::string pattern;
-    for (const char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
-            pattern += '\\';
+// What a terminal shows, cut into the writes of the progress line and the messages: a piece
+// begins at each carriage return that does not end a line. A piece that is the same as the
+// one before it, a progress line written again over itself, is left out.
+std::vector<std::string> piecesOf(std::string_view shown) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    while (from < shown.size()) {
+        std::size_t next = from + 1;
+        while (next < shown.size() &&
+               !(shown[next] == '\r' && (next + 1 == shown.size() || shown[next + 1] != '\n'))) {
+            ++next;
         }
-        pattern += c;
+        const std::string piece(shown.substr(from, next - from));
+        if (pieces.empty() || pieces.back() != piece) {
+            pieces.push_back(piece);
+        }
+        from = next;
     }
-    return pattern;
+    return pieces;
 }
 
-// The progress line of `records` written over the one before it, the figures of the rate,
-// the time and the share read left open, `share` the pattern of what follows the rate.
-std::string progressPattern(const std::string& records, const std::string& share = "") {
-    return "\rsolve-batch: " + records + " records, [0-9]+ records/s" + share + "\033\\[K";
+// The text with each figure that stands right before `suffix` (its digits, and the colons of
+// a time) replaced by `mark`: the figures that depend on the speed of the machine.
+std::string masked(std::string text, std::string_view suffix, std::string_view mark) {
+    for (std::size_t at = text.find(suffix); at != std::string::npos;
+         at = text.find(suffix, at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && (std::isdigit(static_cast<unsigned char>(text[start - 1])) != 0 ||
+                             text[start - 1] == ':')) {
+            --start;
+        }
+        text.replace(start, at - start, mark);
+        at = start + mark.size();
+    }
+    return text;
+}
+
+// The progress line of `records` written over the one before it, the rate masked.
+std::string progressLine(const std::string& records, const std::string& share = "") {
+    return "\rsolve-batch: " + records + " records, N records/s" + share + "\033[K";
 }
 
 struct PacedRun {
@@ -422,14 +446,15 @@ TEST(BatchProgressTest, TheWholeTerminalOutputOfARun) {
     // A message first clears the line, then takes a line of its own; the terminal turns each
     // line feed into a carriage return and a line feed. The last line comes after the last
     // message and stays.
-    const std::string message =
-        "\r\033\\[Ksolve-batch: " + literally(run.missing) + ": No such file or directory\r\n";
-    const std::string messageToo =
-        "\r\033\\[Ksolve-batch: '" + literally(run.missingToo) + "': No such file or directory\r\n";
-    const std::string whole = "(" + progressPattern("1365") + ")+(" + progressPattern("2730") +
-                              ")+" + message + "(" + progressPattern("4095") + ")+" + messageToo +
-                              progressPattern("4095") + "\r\n";
-    EXPECT_TRUE(std::regex_match(run.shown, std::regex(whole))) << run.shown;
+    const std::vector<std::string> expected{
+        progressLine("1365"),
+        progressLine("2730"),
+        "\r\033[Ksolve-batch: " + run.missing + ": No such file or directory\r\n",
+        progressLine("4095"),
+        "\r\033[Ksolve-batch: '" + run.missingToo + "': No such file or directory\r\n",
+        progressLine("4095") + "\r\n",
+    };
+    EXPECT_EQ(piecesOf(masked(run.shown, " records/s", "N")), expected) << run.shown;
 }
 
 TEST(BatchProgressTest, NoProgressLineWhenStandardErrorIsAPipe) {
@@ -516,27 +541,32 @@ TEST(BatchProgressTest, TheShareReadAndTheTimeLeftWhenEveryInputIsARegularFile) 
     const std::string a = files.write("a", text);
     const std::string b = files.write("b", text);
     const std::string c = files.write("c", text);
-    const std::string share = ", ([0-9]+)% read(, [0-9]+:[0-9][0-9] left)?";
-    // Standard input a regular file too: the share of all three.
+    // Standard input a regular file too: the share of all three, which grows from line to line
+    // and is whole at the end, where no time is left.
     const std::string shown = runHeldBack({a, "-", b}, c);
-    EXPECT_TRUE(std::regex_match(
-        shown, std::regex("(" + progressPattern("[0-9]+", share) + ")+" +
-                          progressPattern("150000", ", 100% read, 0:00 left") + "\r\n")))
-        << shown;
-    // The share grows from line to line.
-    const std::regex percent("([0-9]+)% read");
+    const std::vector<std::string> pieces = piecesOf(masked(shown, " records/s", "N"));
+    ASSERT_GE(pieces.size(), 2U) << shown;
+    EXPECT_EQ(pieces.back(), progressLine("150000", ", 100% read, 0:00 left") + "\r\n") << shown;
     int last = 0;
-    for (auto at = std::sregex_iterator(shown.begin(), shown.end(), percent);
-         at != std::sregex_iterator(); ++at) {
-        const int now = std::stoi((*at)[1]);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        const std::string line = masked(masked(pieces[i], " records,", "R"), " left", "T");
+        EXPECT_TRUE(masked(line, "% read", "P") == progressLine("R", ", P% read, T left") ||
+                    masked(line, "% read", "P") == progressLine("R", ", P% read"))
+            << pieces[i];
+        const std::size_t percent = line.find("% read");
+        ASSERT_NE(percent, std::string::npos) << line;
+        const int now = std::stoi(line.substr(line.rfind(' ', percent) + 1));
         EXPECT_GE(now, last) << shown;
         last = now;
     }
     // Standard input not a regular file (/dev/null): no share.
     const std::string unknown = runHeldBack({a, "-", b}, "");
-    EXPECT_TRUE(std::regex_match(unknown, std::regex("(" + progressPattern("[0-9]+") + ")+" +
-                                                     progressPattern("100000") + "\r\n")))
-        << unknown;
+    const std::vector<std::string> unknownPieces = piecesOf(masked(unknown, " records/s", "N"));
+    ASSERT_GE(unknownPieces.size(), 2U) << unknown;
+    EXPECT_EQ(unknownPieces.back(), progressLine("100000") + "\r\n") << unknown;
+    for (std::size_t i = 0; i + 1 < unknownPieces.size(); ++i) {
+        EXPECT_EQ(masked(unknownPieces[i], " records,", "R"), progressLine("R")) << unknown;
+    }
 }
 
 TEST(BatchProgressTest, TheTextOfTheLine) {

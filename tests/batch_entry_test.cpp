@@ -257,15 +257,16 @@ Terminal openTerminal() {
 }
 
 // Reads what each descriptor gives into its text until `done` holds, or until every one has
-// ended when there is no `done`: false when that takes longer than a minute. A terminal whose
+// ended when there is no `done`: false when that takes longer than `limit`. A terminal whose
 // other side is closed reads as ended.
 bool readUntil(const std::vector<std::pair<int, std::string*>>& sources,
-               const std::function<bool()>& done = nullptr) {
+               const std::function<bool()>& done = nullptr,
+               std::chrono::seconds limit = std::chrono::seconds(60)) {
     std::vector<pollfd> polled;
     for (const auto& [fd, text] : sources) {
         polled.push_back({fd, POLLIN, 0});
     }
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done ? done() : std::all_of(polled.begin(), polled.end(), [](const pollfd& p) {
                 return p.fd < 0;
@@ -407,15 +408,22 @@ PacedRun pacedRun(bool onTerminal) {
     EXPECT_LE(chunk.size(), std::size_t{PIPE_BUF});
     const std::size_t lineBytes = lineOfSolve("[]").size();
     std::size_t fed = 0;
+    // Once what a chunk should bring does not come, the rest is fed without waiting.
+    bool stalled = false;
     const auto feed = [&](int fd) {
         std::this_thread::sleep_for(300ms);
         writeAll(fd, chunk);
         fed += pacedChunk;
         const std::string line = "\rsolve-batch: " + std::to_string(fed) + " records, ";
-        EXPECT_TRUE(readUntil({{started.out, &paced.answers}, {shownFd, &paced.shown}}, [&] {
-            return paced.answers.size() == fed * lineBytes &&
-                   (!onTerminal || paced.shown.find(line) != std::string::npos);
-        })) << fed;
+        stalled =
+            stalled || !readUntil(
+                           {{started.out, &paced.answers}, {shownFd, &paced.shown}},
+                           [&] {
+                               return paced.answers.size() == fed * lineBytes &&
+                                      (!onTerminal || paced.shown.find(line) != std::string::npos);
+                           },
+                           10s);
+        EXPECT_FALSE(stalled) << fed;
     };
     int fd = openForWriting(first);
     feed(fd);

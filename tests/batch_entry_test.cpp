@@ -681,11 +681,14 @@ Stopped stopARun(int signal, const std::string& threads, bool ignored) {
     });
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     struct stat status {};
-    while (::fstat(answers, &status) == 0 && status.st_size == 0 &&
+    // Past the first chunks, once the writer is busy: sent at any time from then on, the
+    // signal may come during a write.
+    const off_t some = ignored ? 1 : 256 << 10;
+    while (::fstat(answers, &status) == 0 && status.st_size < some &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_GT(status.st_size, 0);
+    EXPECT_GE(status.st_size, some);
     EXPECT_EQ(::kill(pid, signal), 0);
     Stopped stopped;
     program::wait(pid, stopped.ended);
@@ -724,7 +727,7 @@ TEST(BatchSignalsTest, AStoppedRunEndsOnAWholeLineAndByTheSignal) {
     }
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         for (const char* threads : {"1", "0"}) {
-            for (int round = 0; round < 5; ++round) {
+            for (int round = 0; round < 8; ++round) {
                 SCOPED_TRACE(std::string(strsignal(signal)) + " at -j " + threads + ", round " +
                              std::to_string(round));
                 const Stopped run = stopARun(signal, threads, false);

@@ -117,7 +117,10 @@ std::string quotedFileName(std::string_view name) {
         return std::string(name);
     }
     if (hasQuote && doubleQuotable) {
-        return "\"" + std::string(name) + "\"";
+        std::string out;
+        out.reserve(name.size() + 2);
+        out.append(1, '"').append(name).append(1, '"');
+        return out;
     }
     std::string out = "'";
     // Within `$'...'` after an escape, until the next byte of another kind closes it.

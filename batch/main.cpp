@@ -129,8 +129,11 @@ class StandardError {
     std::string progressLine(std::uint64_t records, double seconds, const char* end) const {
         const std::optional<batch::InputShare> share =
             meter_ != nullptr ? meter_->share() : std::nullopt;
-        return "\r" + batch::progressText(program_.substr(0, 64), records, seconds, share) +
-               "\033[K" + end;
+        std::string line(1, '\r');
+        line.append(batch::progressText(program_.substr(0, 64), records, seconds, share))
+            .append("\033[K")
+            .append(end);
+        return line;
     }
 
     void clearLine() {

@@ -28,14 +28,8 @@ enum class Kind : unsigned char {
 constexpr std::array<Kind, 256> kinds = [] {
     std::array<Kind, 256> table{};
     table.fill(Kind::Control);
-    for (int c = '0'; c <= '9'; ++c) {
-        table[static_cast<std::size_t>(c)] = Kind::Plain;
-    }
-    for (int c = 'a'; c <= 'z'; ++c) {
-        table[static_cast<std::size_t>(c)] = Kind::Plain;
-        table[static_cast<std::size_t>(c - 'a' + 'A')] = Kind::Plain;
-    }
-    for (const char c : std::string_view("%+,-./]_")) {
+    for (const char c : std::string_view("0123456789abcdefghijklmnopqrstuvwxyz"
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ%+,-./]_")) {
         table[static_cast<unsigned char>(c)] = Kind::Plain;
     }
     for (const char c : std::string_view("#~{}")) {

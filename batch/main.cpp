@@ -280,6 +280,7 @@ int run(std::string_view program, int argc, char** argv) {
     const batch::Options& options = std::get<batch::Options>(parsed);
     const std::vector<Input> inputs = inputsOf(options.files);
     std::vector<batch::FileFacts> facts;
+    facts.reserve(inputs.size());
     for (const Input& input : inputs) {
         facts.push_back(input.facts);
     }

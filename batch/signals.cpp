@@ -32,9 +32,14 @@ int firstOf(const sigset_t& set) {
 
 SignalStop::SignalStop(std::timed_mutex& output, std::optional<std::chrono::milliseconds> patience)
     : output_(output), patience_(patience) {
+    // A signal the process was started with blocked stays blocked, as it would be without
+    // this: it is neither waited for nor unblocked at the end.
+    sigset_t blocked;
+    ::sigemptyset(&blocked);
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
     ::sigemptyset(&signals_);
     for (const int signal : stoppingSignals) {
-        if (!ignored(signal)) {
+        if (!ignored(signal) && ::sigismember(&blocked, signal) != 1) {
             ::sigaddset(&signals_, signal);
         }
     }

@@ -18,7 +18,8 @@ class SignalStop {
   public:
     // Blocks those of the three signals that are not ignored in the calling thread, and so in
     // every thread it starts afterwards, and starts a thread that waits for them. An ignored
-    // signal stays ignored, as `nohup` and a shell's background jobs ask.
+    // signal stays ignored, as `nohup` and a shell's background jobs ask, and a blocked one
+    // blocked.
     //
     // When one comes, that thread takes `output`, which the writer of the answers holds while
     // it writes the whole lines of a chunk, so that no write is left half done; then it

@@ -170,6 +170,13 @@ TEST(BatchOptionRowsTest, EveryFormThroughTheProgram) {
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.signal, 0);
     }
+    // Where the environment asks for POSIX's rule, the options end at the first file.
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    const Outcome posix = runBatch({"-q", board, "-q"});
+    ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(posix.out, R);
+    EXPECT_EQ(posix.err, "solve-batch: -q: No such file or directory\n");
+    EXPECT_EQ(posix.status, 1);
 }
 
 TEST(BatchOptionsTest, ReadsEveryForm) {

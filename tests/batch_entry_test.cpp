@@ -574,6 +574,18 @@ TEST(BatchProgressTest, TheShareReadAndTheTimeLeftWhenEveryInputIsARegularFile) 
         EXPECT_GE(now, last) << shown;
         last = now;
     }
+    // A file that gives less than its size says (as the system's files do, 4096 bytes by their
+    // size and a line of text): the whole is what the inputs gave, once they are read.
+    const std::string shorter = "/sys/devices/system/cpu/online";
+    struct stat status {};
+    if (::stat(shorter.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size == 4096) {
+        const std::string gave = runHeldBack({a, shorter}, "");
+        const std::vector<std::string> gavePieces = piecesOf(masked(gave, " records/s", "N"));
+        ASSERT_FALSE(gavePieces.empty()) << gave;
+        EXPECT_EQ(gavePieces.back(), progressLine("50001", ", 100% read, 0:00 left") + "\r\n")
+            << gave;
+    }
     // Standard input not a regular file (/dev/null): no share.
     const std::string unknown = runHeldBack({a, "-", b}, "");
     const std::vector<std::string> unknownPieces = piecesOf(masked(unknown, " records/s", "N"));

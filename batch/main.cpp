@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__)
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,12 @@
 #include <variant>
 #include <vector>
 
+#include "batch/file_name.hpp"
+#include "batch/inputs.hpp"
 #include "batch/options.hpp"
 #include "batch/pipeline.hpp"
+#include "batch/progress.hpp"
+#include "batch/signals.hpp"
 #include "frontend/command_line.hpp"
 #include "library/available_threads.hpp"
 #include "solve/solve.hpp"
@@ -67,11 +73,16 @@ unsigned cores() {
 }
 
 // Standard error, shared by the messages of the entry and the progress line of the writer
-// thread: a message first clears the progress line it would otherwise be written into.
+// thread: a message first clears the progress line it would otherwise be written into. The
+// progress line shows the share of the input read when `meter` knows its size.
 class StandardError {
   public:
-    StandardError(std::string_view program, bool showProgress, bool outputIsTerminal)
-        : program_(program), showProgress_(showProgress), outputIsTerminal_(outputIsTerminal) {}
+    StandardError(std::string_view program, bool showProgress, bool outputIsTerminal,
+                  const batch::ReadMeter* meter = nullptr)
+        : program_(program),
+          showProgress_(showProgress),
+          outputIsTerminal_(outputIsTerminal),
+          meter_(meter) {}
 
     // "PROGRAM: TEXT" as one line.
     void message(std::string_view text) {
@@ -111,13 +122,13 @@ class StandardError {
     // The progress line, written over the one before it: back to the start of the line, the
     // text, the rest of the line cleared, and `end`.
     std::string progressLine(std::uint64_t records, double seconds, const char* end) const {
-        const double rate = seconds > 0 ? static_cast<double>(records) / seconds : 0;
-        char text[256];
-        const int length =
-            std::snprintf(text, sizeof text, "\r%.*s: %llu records, %.0f records/s\033[K%s",
-                          static_cast<int>(std::min<std::size_t>(program_.size(), 64)),
-                          program_.data(), static_cast<unsigned long long>(records), rate, end);
-        return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, 255)));
+        const std::optional<batch::InputShare> share =
+            meter_ != nullptr ? meter_->share() : std::nullopt;
+        std::string line(1, '\r');
+        line.append(batch::progressText(program_.substr(0, 64), records, seconds, share))
+            .append("\033[K")
+            .append(end);
+        return line;
     }
 
     void clearLine() {
@@ -131,18 +142,22 @@ class StandardError {
     const std::string_view program_;
     const bool showProgress_;
     const bool outputIsTerminal_;
+    const batch::ReadMeter* const meter_;
     std::mutex mutex_;
     bool shown_ = false;
     bool everShown_ = false;
 };
 
-// The answers go to standard output.
+// The answers go to standard output. Each write holds `lock`, which a signal that stops the
+// run takes before it ends the process: the whole lines given are written, or none.
 class OutputSink final : public batch::Sink {
   public:
-    explicit OutputSink(StandardError& standardError) : standardError_(standardError) {}
+    OutputSink(StandardError& standardError, std::timed_mutex& lock)
+        : standardError_(standardError), lock_(lock) {}
 
     int write(std::string_view bytes) override {
         standardError_.beforeOutput();
+        const std::lock_guard hold(lock_);
         return writeAll(STDOUT_FILENO, bytes);
     }
 
@@ -152,16 +167,21 @@ class OutputSink final : public batch::Sink {
 
   private:
     StandardError& standardError_;
+    std::timed_mutex& lock_;
 };
 
+// An input, whose bytes are counted as they are read, by the source and by the meter of the
+// whole input.
 class FileSource final : public batch::Source {
   public:
-    explicit FileSource(int fd) : fd_(fd) {}
+    FileSource(int fd, batch::ReadMeter& meter) : fd_(fd), meter_(meter) {}
 
     Read read(std::span<char> buffer) override {
         for (;;) {
             const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
             if (got >= 0) {
+                bytes_ += static_cast<std::uint64_t>(got);
+                meter_.add(static_cast<std::uint64_t>(got));
                 return {static_cast<std::size_t>(got), 0};
             }
             if (errno != EINTR) {
@@ -170,9 +190,59 @@ class FileSource final : public batch::Source {
         }
     }
 
+    // The bytes read so far.
+    std::uint64_t bytes() const { return bytes_; }
+
   private:
     const int fd_;
+    batch::ReadMeter& meter_;
+    std::uint64_t bytes_ = 0;
 };
+
+// An input as the messages name it: "standard input", or the file name quoted.
+struct Input {
+    std::string file;
+    std::string name;
+    batch::FileFacts facts;
+};
+
+// The inputs in their order; standard input alone when no file is named. Standard input
+// counts its bytes once: read again, it is at its end.
+std::vector<Input> inputsOf(const std::vector<std::string>& files) {
+    const std::vector<std::string> standardInput{"-"};
+    std::vector<Input> inputs;
+    bool standardInputSeen = false;
+    for (const std::string& file : files.empty() ? standardInput : files) {
+        if (file == "-") {
+            batch::FileFacts facts = batch::factsOfDescriptor(STDIN_FILENO);
+            if (standardInputSeen) {
+                facts.bytesLeft = 0;
+            }
+            standardInputSeen = true;
+            inputs.push_back({file, "standard input", facts});
+        } else {
+            inputs.push_back({file, batch::quotedFileName(file), batch::factsOfPath(file)});
+        }
+    }
+    return inputs;
+}
+
+// The message of an input that is the file standard output writes to, as `cat` words it.
+std::string inputIsOutputText(const Input& input) {
+    return input.name + ": input file is output file";
+}
+
+// How long a signal that stops the run waits for a write of answers in progress: as long as
+// it takes on a regular file or a disk, whose writes end by themselves; a second on anything
+// else (a pipe, a terminal), whose reader may never take what is written.
+std::optional<std::chrono::milliseconds> writePatience() {
+    struct stat status {};
+    if (::fstat(STDOUT_FILENO, &status) == 0 &&
+        (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(1000);
+}
 
 // Closes standard output after its last write, whose errno `error` is (0 when it succeeded),
 // and reports a failed write or close: a failure, never a success.
@@ -203,8 +273,15 @@ int run(std::string_view program, int argc, char** argv) {
         return usageStatus;
     }
     const batch::Options& options = std::get<batch::Options>(parsed);
+    const std::vector<Input> inputs = inputsOf(options.files);
+    std::vector<batch::FileFacts> facts;
+    facts.reserve(inputs.size());
+    for (const Input& input : inputs) {
+        facts.push_back(input.facts);
+    }
+    batch::ReadMeter meter(batch::inputBytes(facts));
     StandardError standardError(program, errorIsTerminal && !options.quiet,
-                                ::isatty(STDOUT_FILENO) == 1);
+                                ::isatty(STDOUT_FILENO) == 1, &meter);
     if (options.help) {
         return printText(standardError, batch::helpText(program));
     }
@@ -213,26 +290,50 @@ int run(std::string_view program, int argc, char** argv) {
                          std::string(program) + " " + std::string(solve::version()) + "\n");
     }
 
-    OutputSink sink(standardError);
+    // An input that is the output file would read the answers back, without end: the run is
+    // refused before anything is read or written.
+    const batch::FileFacts output = batch::factsOfDescriptor(STDOUT_FILENO);
+    bool refused = false;
+    for (const Input& input : inputs) {
+        if (batch::inputIsOutput(input.facts, output)) {
+            standardError.message(inputIsOutputText(input));
+            refused = true;
+        }
+    }
+    if (refused) {
+        return EXIT_FAILURE;
+    }
+
+    // Before any thread starts, so that each of them has the signals blocked.
+    std::timed_mutex outputLock;
+    const batch::SignalStop signalStop(outputLock, writePatience());
+    OutputSink sink(standardError, outputLock);
     batch::Pipeline pipeline(options.separator, options.threads != 0 ? options.threads : cores(),
                              sink);
     int status = EXIT_SUCCESS;
-    const std::vector<std::string> standardInput{"-"};
-    for (const std::string& file : options.files.empty() ? standardInput : options.files) {
-        const bool isStandardInput = file == "-";
-        const std::string name = isStandardInput ? "standard input" : file;
-        const int fd = isStandardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    for (const Input& input : inputs) {
+        const bool isStandardInput = input.file == "-";
+        const int fd =
+            isStandardInput ? STDIN_FILENO : ::open(input.file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            standardError.message(name + ": " + std::strerror(errno));
+            standardError.message(input.name + ": " + std::strerror(errno));
+            meter.settle(input.facts.bytesLeft, 0);
             status = EXIT_FAILURE;
             continue;
         }
-        FileSource source(fd);
-        const int error = pipeline.feed(source);
-        if (error != 0) {
-            standardError.message(name + ": " + std::strerror(error));
+        // Checked again on the file opened, which a name may have come to mean since.
+        FileSource source(fd, meter);
+        if (batch::inputIsOutput(batch::factsOfDescriptor(fd), output)) {
+            standardError.message(inputIsOutputText(input));
             status = EXIT_FAILURE;
+        } else {
+            const int error = pipeline.feed(source);
+            if (error != 0) {
+                standardError.message(input.name + ": " + std::strerror(error));
+                status = EXIT_FAILURE;
+            }
         }
+        meter.settle(input.facts.bytesLeft, source.bytes());
         if (!isStandardInput) {
             ::close(fd);
         }
@@ -241,12 +342,15 @@ int run(std::string_view program, int argc, char** argv) {
         }
     }
     const batch::Summary summary = pipeline.finish();
-    standardError.finish(summary.records, summary.seconds);
+    // The last progress line comes after every message, and stays.
     if (summary.outOfMemory) {
         standardError.message(solve::failureText(solve::Failure::OutOfMemory));
-        return EXIT_FAILURE;
+        status = EXIT_FAILURE;
+    } else if (closeOutput(standardError, summary.writeError) != EXIT_SUCCESS) {
+        status = EXIT_FAILURE;
     }
-    return closeOutput(standardError, summary.writeError) == EXIT_SUCCESS ? status : EXIT_FAILURE;
+    standardError.finish(summary.records, summary.seconds);
+    return status;
 }
 
 }  // namespace

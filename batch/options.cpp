@@ -120,7 +120,9 @@ std::string helpText(std::string_view program) {
            "and the text 'solve' reports for the board, e.g. error: Prelude.read: no parse.\n"
            "\n"
            "  -0, --null         records end with a NUL byte instead of a line feed\n"
-           "  -j, --jobs=N       answer on N threads (default and 0: one per core)\n"
+           "  -j, --jobs=N       answer on N threads, 1 to " +
+           std::to_string(maxThreads) +
+           " (default and 0: one per core)\n"
            "  -q, --quiet        no progress line on standard error\n"
            "  -h, --help         show this help and exit\n"
            "      --version      show the version and exit\n"

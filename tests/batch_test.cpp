@@ -1,6 +1,6 @@
-// solve-batch: its pipeline at every bound against the plain answer of each record, its
-// options, and the built program run as a child process against `solve` itself; and the
-// library's solveTexts against solveText.
+// solve-batch: its pipeline at every bound against the plain answer of each record, and the
+// built program run as a child process against `solve` itself; and the library's solveTexts
+// against solveText. Its command line and what its entry adds are in batch_entry_test.cpp.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -32,117 +32,19 @@
 #include "batch/options.hpp"
 #include "batch/pipeline.hpp"
 #include "solve/solve.hpp"
+#include "tests/batch_run.hpp"
 #include "tests/program_run.hpp"
 
 namespace {
 
+using batch_run::joined;
+using batch_run::lineOfSolve;
+using batch_run::mixedTexts;
+using batch_run::runBatch;
+using batch_run::runShell;
+using batch_run::TempFiles;
 using program::Outcome;
 using program::Output;
-
-// Board texts of every outcome and of odd shapes and notations, each without a line feed.
-const std::vector<std::string> mixedTexts{
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
-    "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
-    "[[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]]",
-    "[[],[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
-    "[[I 1,I 2,I 3],[],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 8,I 7,Loch]]",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,I 0]]",
-    "[[Loch,I 1,I 2],[I 3,I 4,I 5],[I 6,I 7,Loch]]",
-    "[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]]",
-    "[[I 1,Loch,Loch],[I 2,I 3,I 4],[I 5,I 6,Loch]]",
-    "[[I 1,I 2],[I 3,Loch]]",
-    "[[Loch,Loch],[I 9,I 9,I 9,I 9]]",
-    "[[I 1],[I 2,I 3]]",
-    "[]",
-    "[[]]",
-    "[[Loch]]",
-    " ( [ [ I 0x1 , I 2,I 3],[I 4,I 5,I 6],[I 7,I 010,Loch]]) ",
-    "\t[[I 1,I 2,I 3],\v[I 4,I 5,I 6],\f[I 7,Loch,I 8]]\xA0",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 1e0,I 4294967304]]",
-    "",
-    "   \t ",
-    "--help",
-    "[[I 1,I 2,I 3]] x",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]",
-    "[[I5]]",
-    "\x80\xFF[[Loch]]",
-};
-
-// A file in a folder of its own, removed with the fixture.
-class TempFiles {
-  public:
-    TempFiles() {
-        std::string pattern = ::testing::TempDir() + "batch_test_XXXXXX";
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    ~TempFiles() {
-        for (const std::string& path : made_) {
-            ::unlink(path.c_str());
-        }
-        ::rmdir(folder_.c_str());
-    }
-    TempFiles(const TempFiles&) = delete;
-    TempFiles& operator=(const TempFiles&) = delete;
-
-    std::string write(const std::string& name, std::string_view text) {
-        const std::string path = folder_ + "/" + name;
-        std::ofstream file(path, std::ios::binary);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        EXPECT_TRUE(file.good()) << path;
-        made_.push_back(path);
-        return path;
-    }
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-
-  private:
-    std::string folder_;
-    std::vector<std::string> made_;
-};
-
-// Runs solve-batch with standard input from a file (/dev/null when none is given).
-Outcome runBatch(const std::vector<std::string>& arguments, const std::string& input = "",
-                 Output output = Output::Pipe, bool ignorePipeSignal = false,
-                 const char* preload = nullptr) {
-    program::Command command;
-    command.path = SOLVE_BATCH_PATH;
-    command.name = "solve-batch";
-    command.arguments = arguments;
-    command.input = input;
-    command.output = output;
-    command.ignorePipeSignal = ignorePipeSignal;
-    command.preload = preload;
-    return program::run(command);
-}
-
-// Runs a shell command line with the folder of solve-batch first on the path.
-Outcome runShell(const std::string& line) {
-    const std::string folder(SOLVE_BATCH_PATH, std::string_view(SOLVE_BATCH_PATH).rfind('/'));
-    program::Command command;
-    command.path = "/bin/sh";
-    command.name = "sh";
-    command.arguments = {"-c", "PATH='" + folder + "':\"$PATH\" && " + line};
-    return program::run(command);
-}
-
-// The line solve-batch writes for a text: what `solve` writes on standard output, or
-// "error: " and what it writes on standard error after "solve: ", without the failure text's
-// own line feed.
-std::string lineOfSolve(const std::string& text) {
-    const Outcome run = program::run("solve", {text});
-    if (run.status == 0) {
-        return run.out;
-    }
-    std::string failure = run.err;
-    EXPECT_TRUE(failure.starts_with("solve: ")) << failure;
-    failure.erase(0, 7);
-    while (failure.ends_with("\n")) {
-        failure.pop_back();
-    }
-    return "error: " + failure + "\n";
-}
 
 // The mixed texts, each once with a line feed and once with a carriage return and a line
 // feed, and a text of 130 KB: a board of many empty rows, the longest argument `solve` takes.
@@ -160,15 +62,6 @@ std::vector<std::string> mixedRecords() {
     std::string longUnreadable = long_ + "]]";
     records.push_back(longUnreadable);
     return records;
-}
-
-std::string joined(const std::vector<std::string>& records, char separator) {
-    std::string text;
-    for (const std::string& record : records) {
-        text += record;
-        text += separator;
-    }
-    return text;
 }
 
 TEST(BatchProgramTest, EachLineIsWhatSolveWritesForIt) {
@@ -367,79 +260,6 @@ TEST(BatchProgramTest, AFailedAllocationNeverGivesAWrongAnswer) {
     EXPECT_TRUE(answeredAll);
 }
 
-// Runs solve-batch with standard error on a terminal, fed two records half a second apart
-// through a pipe: what reaches the terminal, and the answers.
-std::pair<std::string, std::string> runOnATerminal(const std::vector<std::string>& arguments) {
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(terminal, 0);
-    EXPECT_EQ(::grantpt(terminal), 0);
-    EXPECT_EQ(::unlockpt(terminal), 0);
-    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(side, 0);
-    int in[2];
-    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    program::Command command;
-    command.path = SOLVE_BATCH_PATH;
-    command.name = "solve-batch";
-    command.arguments = arguments;
-    command.inputFd = in[0];
-    command.errorFd = side;
-    const program::Started started = program::start(command);
-    ::close(in[0]);
-    ::close(side);
-    const std::string_view board = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n";
-    EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(::write(in[1], board.data(), board.size()), static_cast<ssize_t>(board.size()));
-    ::close(in[1]);
-    const Outcome ended = program::finish(started);
-    EXPECT_EQ(ended.status, 0);
-    // The terminal holds what was written to it until it is read; it reads as ended once the
-    // program has closed its side.
-    const std::string shown = program::readAll(terminal);
-    ::close(terminal);
-    return {shown, ended.out};
-}
-
-TEST(BatchProgramTest, AProgressLineOnATerminalOnly) {
-    const auto [shown, answers] = runOnATerminal({});
-    EXPECT_EQ(answers, "[R]\n[R]\n");
-    // The line is written over itself and ends the run with a line feed, which the terminal
-    // turns into a carriage return and a line feed.
-    EXPECT_TRUE(shown.starts_with("\rsolve-batch: ")) << shown;
-    EXPECT_NE(shown.find("\rsolve-batch: 2 records, "), std::string::npos) << shown;
-    EXPECT_TRUE(shown.ends_with(" records/s\033[K\r\n")) << shown;
-    const auto [quiet, quietAnswers] = runOnATerminal({"--quiet"});
-    EXPECT_EQ(quietAnswers, "[R]\n[R]\n");
-    EXPECT_EQ(quiet, "");
-    // Standard error a pipe: no progress line, checked with every other run.
-}
-
-TEST(BatchProgramTest, UsageErrors) {
-    const std::vector<std::string> wrong[] = {
-        {"-x"},        {"--fast"},     {"-j"},     {"--jobs"},   {"-j", "many"},
-        {"--jobs=-1"}, {"-j", "1025"}, {"-j", ""}, {"--null=1"}, {"-0x"},
-    };
-    for (const std::vector<std::string>& arguments : wrong) {
-        const Outcome run = runBatch(arguments);
-        EXPECT_EQ(run.out, "") << arguments[0];
-        EXPECT_TRUE(run.err.starts_with("solve-batch: ")) << run.err;
-        EXPECT_TRUE(run.err.ends_with("\nTry 'solve-batch --help' for more information.\n"))
-            << run.err;
-        EXPECT_EQ(run.status, 2) << arguments[0];
-    }
-}
-
-TEST(BatchProgramTest, HelpAndVersion) {
-    const Outcome help = runBatch({"--help"});
-    EXPECT_TRUE(help.out.starts_with("Usage: solve-batch [OPTION]... [FILE]...\n")) << help.out;
-    EXPECT_EQ(help.status, 0);
-    const Outcome version = runBatch({"--version", "no-such-file"});
-    EXPECT_EQ(version.out, "solve-batch " SOLVE_EXPECTED_VERSION "\n");
-    EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.status, 0);
-}
-
 TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
     // The first code block of the section "Batch": a shell command line, then its output.
     std::ifstream readme(README_PATH);
@@ -513,70 +333,6 @@ TEST(BatchProgramTest, TheManPagesExamplesWriteWhatTheyShow) {
     EXPECT_EQ(written.str(),
               "[R]\nerror: no solution: the goal board cannot be reached from this board\n");
     std::system(("rm -rf '" + folder + "'").c_str());
-}
-
-TEST(BatchOptionsTest, ReadsEveryForm) {
-    using batch::Options;
-    using Parsed = std::variant<Options, batch::UsageError>;
-    const auto parsed = [](std::vector<std::string_view> arguments) {
-        return batch::parseOptions(arguments);
-    };
-    const Options defaults;
-    Options threads = defaults;
-    threads.threads = 8;
-    Options files = defaults;
-    files.files = {"a", "-", "-b", "--quiet"};
-    Options all = defaults;
-    all.separator = '\0';
-    all.quiet = true;
-    all.threads = 3;
-    all.files = {"x", "y"};
-    EXPECT_EQ(parsed({}), Parsed(defaults));
-    for (const auto& form : {std::vector<std::string_view>{"-j", "8"},
-                             {"-j8"},
-                             {"--jobs", "8"},
-                             {"--jobs=8"},
-                             {"--jo=8"},
-                             {"-j", "1", "--jobs=8"}}) {
-        EXPECT_EQ(parsed(form), Parsed(threads)) << form[0];
-    }
-    // `--` ends the options; `-` alone is a file.
-    EXPECT_EQ(parsed({"a", "-", "--", "-b", "--quiet"}), Parsed(files));
-    // Options before, between and after the files, grouped or not.
-    for (const auto& form : {std::vector<std::string_view>{"-0qj3", "x", "y"},
-                             {"x", "-q0", "y", "-j", "3"},
-                             {"--null", "x", "--quiet", "y", "--jobs=3"}}) {
-        EXPECT_EQ(parsed(form), Parsed(all)) << form[0] << " " << form[1];
-    }
-    // After `--`, what looks like an option is a file.
-    Options nullAndFiles = defaults;
-    nullAndFiles.separator = '\0';
-    nullAndFiles.files = {"x", "y", "-q", "-j3"};
-    EXPECT_EQ(parsed({"x", "-0", "--", "y", "-q", "-j3"}), Parsed(nullAndFiles));
-    // Parsing again starts afresh.
-    EXPECT_EQ(parsed({"-j8"}), Parsed(threads));
-}
-
-TEST(BatchOptionsTest, SaysWhatIsWrong) {
-    const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
-        {{"-x"}, "unknown option '-x'"},
-        {{"-0x"}, "unknown option '-x'"},
-        {{"a", "--fast"}, "unknown option '--fast'"},
-        {{"-j"}, "option '-j' requires a number of threads"},
-        {{"a", "--jobs"}, "option '--jobs' requires a number of threads"},
-        {{"-j", "many"}, "invalid number of threads 'many' (0 to 1024, 0 for one per core)"},
-        {{"--jobs=-1"}, "invalid number of threads '-1' (0 to 1024, 0 for one per core)"},
-        {{"-j1025"}, "invalid number of threads '1025' (0 to 1024, 0 for one per core)"},
-        {{"-j", ""}, "invalid number of threads '' (0 to 1024, 0 for one per core)"},
-        {{"--null=1"}, "option '--null' takes no value"},
-        {{"--version=2"}, "option '--version' takes no value"},
-    };
-    for (const auto& [arguments, text] : cases) {
-        EXPECT_EQ(
-            batch::parseOptions(arguments),
-            (std::variant<batch::Options, batch::UsageError>(batch::UsageError{std::string(text)})))
-            << text;
-    }
 }
 
 // The line solve-batch writes for one record, made from the library's own calls.

@@ -154,6 +154,12 @@ class OutputSink final : public batch::Sink {
         standardError_.progress(records, seconds);
     }
 
+    void threadsShort(int error, unsigned threads, unsigned wanted) override {
+        standardError_.message(std::string("cannot start a thread: ") + std::strerror(error));
+        standardError_.message("carrying on with " + std::to_string(threads) + " of " +
+                               std::to_string(wanted) + " threads");
+    }
+
   private:
     StandardError& standardError_;
 };

@@ -367,6 +367,136 @@ TEST(BatchProgramTest, AFailedAllocationNeverGivesAWrongAnswer) {
     EXPECT_TRUE(answeredAll);
 }
 
+TEST(BatchProgramTest, AFolderAsTheOnlyFailingFileIsStatusOne) {
+    TempFiles files;
+    const std::string board =
+        files.write("board", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n");
+    const std::string folder = ::testing::TempDir();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{folder}, {board, folder, board}}) {
+        const Outcome run = runBatch(arguments);
+        EXPECT_EQ(run.out, arguments.size() == 1 ? "" : "[R]\n[R]\n");
+        // One message, naming the folder and the system's reason.
+        EXPECT_TRUE(run.err.starts_with("solve-batch: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with(": Is a directory\n")) << run.err;
+        EXPECT_NE(run.err.find(folder.substr(0, folder.find_last_not_of('/') + 1)),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// Boards of the three rows of three tiles with answers of many lengths, in a cycle whose length
+// divides no chunk's records: answers shifted by a chunk, or by a line, read differently.
+std::pair<std::string, std::string> cycledBoards(TempFiles& files, int records) {
+    const std::vector<std::string> boards{
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 8,I 7,Loch]]",
+        "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
+        "[[I 1,I 2,I 3],[I 4,I 8,I 5],[I 7,I 6,Loch]]",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
+        "[[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]]",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[Loch,I 7,I 8]]",
+    };
+    std::vector<std::string> lines;
+    for (const std::string& board : boards) {
+        lines.push_back(lineOfSolve(board));
+    }
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < records; ++i) {
+        text += boards[static_cast<std::size_t>(i) % boards.size()] + "\n";
+        expected += lines[static_cast<std::size_t>(i) % lines.size()];
+    }
+    return {files.write("cycled", text), expected};
+}
+
+TEST(BatchProgramTest, AnswersThatCannotBeStoredEndTheOutputOnAWholeAnswer) {
+    if (SOLVE_IS_STATIC || program::addressSanitizer) {
+        GTEST_SKIP() << "no preloaded operator new here";
+    }
+    TempFiles files;
+    // Five chunks' worth of records, on one thread and on several.
+    const auto [input, expected] = cycledBoards(files, 5 * 2048 + 77);
+    for (const char* threads : {"1", "3"}) {
+        bool answeredAll = false;
+        int shortRuns = 0;
+        for (int allocation = 0; allocation < 300 && !answeredAll; ++allocation) {
+            ::setenv("SOLVE_TEST_FAILING_ALLOCATION", std::to_string(allocation).c_str(), 1);
+            const Outcome run =
+                runBatch({"-j", threads, input}, "", Output::Pipe, false, ALLOCATIONS_FAIL_LIBRARY);
+            ::unsetenv("SOLVE_TEST_FAILING_ALLOCATION");
+            SCOPED_TRACE(std::string(threads) + " threads, allocation " +
+                         std::to_string(allocation));
+            ASSERT_EQ(run.signal, 0);
+            // Whole answers in input order, and nothing after the first that is missing.
+            ASSERT_TRUE(expected.starts_with(run.out)) << run.out.size();
+            EXPECT_TRUE(run.out.empty() || run.out.ends_with("\n"));
+            answeredAll = run.out == expected;
+            if (!answeredAll) {
+                ++shortRuns;
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.err, "solve-batch: out of memory\n");
+            } else {
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(run.err, "");
+            }
+        }
+        EXPECT_TRUE(answeredAll) << threads;
+        // Memory ran out at every step of the run: before the first chunk and after some.
+        EXPECT_GT(shortRuns, 10) << threads;
+    }
+}
+
+TEST(BatchProgramTest, AFailedCloseOfTheOutputIsStatusOne) {
+    if (SOLVE_IS_STATIC) {
+        GTEST_SKIP() << "no preloaded close here";
+    }
+    TempFiles files;
+    const auto [input, expected] = cycledBoards(files, 3000);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{input}, {"-j", "1", input}, {"--version"}}) {
+        const Outcome run = runBatch(arguments, "", Output::Pipe, false, CLOSE_FAILS_LIBRARY);
+        if (arguments.size() > 1) {
+            EXPECT_EQ(run.out, expected);
+        }
+        EXPECT_EQ(run.err, "solve-batch: standard output: Input/output error\n") << arguments[0];
+        EXPECT_EQ(run.status, 1) << arguments[0];
+    }
+}
+
+TEST(BatchProgramTest, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+    if (SOLVE_IS_STATIC) {
+        GTEST_SKIP() << "no preloaded pthread_create here";
+    }
+    TempFiles files;
+    // Many chunks, so that every thread asked for is wanted.
+    const auto [input, expected] = cycledBoards(files, 20 * 2048);
+    // The threads started: the first worker, then the writer, then the other workers.
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}};
+    for (const auto& [started, answering] : cases) {
+        SCOPED_TRACE(started);
+        ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);
+        const Outcome run =
+            runBatch({"-j", "4", input}, "", Output::Pipe, false, THREADS_FAIL_LIBRARY);
+        ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+        EXPECT_TRUE(run.out == expected) << run.out.size();
+        EXPECT_EQ(run.err,
+                  "solve-batch: cannot start a thread: Resource temporarily unavailable\n"
+                  "solve-batch: carrying on with " +
+                      std::to_string(answering) + " of 4 threads\n");
+        EXPECT_EQ(run.status, 0);
+    }
+    // Every thread started: nothing said.
+    ::setenv("SOLVE_TEST_THREADS_STARTED", "5", 1);
+    const Outcome run = runBatch({"-j", "4", input}, "", Output::Pipe, false, THREADS_FAIL_LIBRARY);
+    ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+    EXPECT_TRUE(run.out == expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
 // Runs solve-batch with standard error on a terminal, fed two records half a second apart
 // through a pipe: what reaches the terminal, and the answers.
 std::pair<std::string, std::string> runOnATerminal(const std::vector<std::string>& arguments) {

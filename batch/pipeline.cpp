@@ -10,7 +10,8 @@ namespace batch {
 Pipeline::Pipeline(char separator, unsigned threads, Sink& sink, Limits limits)
     : limits_(limits),
       writer_(sink, limits.progressSeconds),
-      pool_(separator, threads, writer_, {limits.chunksPerThread, limits.bytesInFlight}),
+      pool_(separator, threads, writer_,
+            {limits.chunksPerThread, limits.bytesInFlight, limits.chunkBytes}),
       cutter_(separator, {limits.chunkBytes, limits.chunkRecords, limits.recordBytes}) {}
 
 int Pipeline::feed(Source& source) {
@@ -26,10 +27,6 @@ int Pipeline::feed(Source& source) {
             }
             if (const std::optional<Records> records = cutter_.next(next_->input)) {
                 next_->records = *records;
-                next_->weight = next_->input.size();
-                if (records->count == 1 && records->bytes > limits_.chunkBytes) {
-                    next_->weight += answerBytesPerByte * records->bytes;
-                }
                 if (!pool_.add(std::move(next_))) {
                     cutter_.drop();
                     return 0;

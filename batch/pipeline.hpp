@@ -8,10 +8,8 @@
 // Memory stays bounded however long the input and its records: a chunk holds at most
 // `chunkBytes` of input (or one record, when that is longer) and `chunkRecords` records, and
 // the reader waits while `chunksPerThread` chunks per thread, or chunks weighing `bytesInFlight`
-// bytes, are read but not yet written. A chunk weighs the room of its buffer and, for one
-// record longer than a chunk, the memory that answering it may take: long records are answered
-// one at a time when the bytes in flight do not hold two, while short ones never wait for
-// them. A record longer than `recordBytes` is not held: it is answered as the out-of-memory
+// bytes, are read but not yet written; a record longer than a chunk is answered by the reader
+// (pool.hpp). A record longer than `recordBytes` is not held: it is answered as the out-of-memory
 // failure, and the reader skips to its end.
 
 #include <cstddef>
@@ -46,10 +44,6 @@ struct Limits {
     // The time between two progress calls.
     double progressSeconds = 0.25;
 };
-
-// The most bytes that answering a record takes, per byte of its text, at about: a text of
-// many rows is read into a board of a row each (measured, 4.4 bytes per byte of `[[],[],…]`).
-inline constexpr std::size_t answerBytesPerByte = 5;
 
 class Pipeline {
   public:

@@ -18,6 +18,12 @@ namespace {
 // are appended without growing its output again and again.
 constexpr std::size_t typicalLineBytes = 64;
 
+// What a chunk counts for against the bytes in flight: the room of its buffer and that of its
+// answers.
+std::size_t weight(const Chunk& chunk) {
+    return chunk.input.size() + chunk.records.count * typicalLineBytes;
+}
+
 // The line of one outcome, as the library writes it: the answer line exactly as `solve`
 // writes it, or "error: " and the failure's fixed text without a line feed of its own.
 void appendOutcome(std::string& out, const solve::Result<solve::Path>& outcome) {
@@ -160,12 +166,19 @@ std::unique_ptr<Chunk> Pool::spare() {
 
 bool Pool::add(std::unique_ptr<Chunk> chunk) {
     assert(chunk->records.count > 0);
-    if (workersStarted_.load() == 0 && !failed_) {
-        // No worker could be started: the reader answers.
+    const bool longRecord =
+        chunk->records.count == 1 && chunk->records.bytes > limits_.longRecordBytes;
+    if ((longRecord || workersStarted_.load() == 0) && !failed_) {
+        // The reader answers a long record, and every chunk when no worker could be started.
         chunk->outOfMemory = !answer(*chunk, chunk->output);
         chunk->done = true;
+        if (longRecord) {
+            // Its room is not held while it waits to be written, nor kept for short records.
+            chunk->input.clear();
+        }
     }
     const bool answered = chunk->done;
+    chunk->weight = weight(*chunk);
     const std::size_t bytes = chunk->weight;
     const bool writerThread = writerThreadStarted_;
     WorkerWakeup* woken = nullptr;

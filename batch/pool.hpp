@@ -4,8 +4,15 @@
 // worker threads, and given to the writer in the order they were handed on, by a writer thread.
 //
 // Memory stays bounded however long the input: the reader waits while `chunksPerThread` chunks
-// per thread, or chunks weighing `bytesInFlight` bytes, are handed on but not yet written; a
-// chunk weighs the room of its buffer and what answering it may take.
+// per thread, or chunks holding `bytesInFlight` bytes of records and room for their answers,
+// are handed on but not yet written. Answering a record takes memory in proportion to its text
+// (a text of many rows is read into a board of a row each: measured, up to 4.4 bytes per byte
+// of text), so the reader answers every record longer than `longRecordBytes` itself, before it
+// hands it on: one long record at a time, whatever the threads, while short ones never wait
+// for them. The memory that answering takes is then that of one thread's heap, where it is
+// used again for the next long record; on the workers, each heap kept what its last long
+// record took, and memory grew with the threads (87 MB at -j 15 on records of 8 MiB, 56 MB
+// at -j 1).
 //
 // Written chunks keep their buffers and are filled again: past its first chunks, a run
 // allocates nothing for handing on or writing. The threads wait on condition variables, each
@@ -40,7 +47,7 @@ namespace batch {
 // Records and their answers.
 struct Chunk {
     // The buffer the records are read into, kept from chunk to chunk, and what it holds.
-    std::vector<char> input;
+    Buffer input;
     Records records;
     // What the chunk counts for against the bytes in flight.
     std::size_t weight = 0;
@@ -59,6 +66,8 @@ struct PoolLimits {
     // eight chunks per thread the others go on for several milliseconds before they wait.
     std::size_t chunksPerThread = 8;
     std::size_t bytesInFlight = std::size_t{32} << 20;
+    // A record longer than this is answered by the reader, as it hands it on.
+    std::size_t longRecordBytes = std::size_t{64} << 10;
 };
 
 class Pool {

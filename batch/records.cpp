@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace batch {
 
@@ -27,6 +28,14 @@ std::size_t occurrences(std::string_view text, char letter) {
 
 }  // namespace
 
+void Buffer::resize(std::size_t size, std::size_t kept) {
+    assert(kept <= std::min(size, size_));
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(size);
+    std::copy_n(bytes_.get(), kept, bytes.get());
+    bytes_ = std::move(bytes);
+    size_ = size;
+}
+
 RecordCutter::RecordCutter(char separator, CutLimits limits)
     : separator_(separator), limits_(limits) {
     assert(limits.chunkBytes > 0 && limits.chunkRecords > 0 && limits.recordBytes > 0);
@@ -34,7 +43,7 @@ RecordCutter::RecordCutter(char separator, CutLimits limits)
 
 std::span<char> RecordCutter::room() {
     if (buffer_.empty()) {
-        buffer_.resize(limits_.chunkBytes + 1);
+        buffer_.resize(limits_.chunkBytes + 1, 0);
     }
     // A buffer filled by the start of one record grows, up to the room of the longest record
     // held and the separator given to a last record.
@@ -42,7 +51,7 @@ std::span<char> RecordCutter::room() {
     if (held_ == room) {
         const std::size_t most = std::max(limits_.chunkBytes, limits_.recordBytes + 1);
         assert(room < most);
-        buffer_.resize(std::min(std::max(2 * room, limits_.chunkBytes), most) + 1);
+        buffer_.resize(std::min(std::max(2 * room, limits_.chunkBytes), most) + 1, held_);
     }
     return {buffer_.data() + held_, std::min(limits_.chunkBytes, buffer_.size() - 1 - held_)};
 }
@@ -71,7 +80,7 @@ void RecordCutter::end() {
         // The last record, which the input ends without a separator: given one, it is cut as
         // any other.
         assert(held_ < buffer_.size());
-        buffer_[held_++] = separator_;
+        buffer_.data()[held_++] = separator_;
     }
 }
 
@@ -120,16 +129,15 @@ Records RecordCutter::cut() const {
     return taken;
 }
 
-Records RecordCutter::handOn(const Records& taken, std::vector<char>& buffer) {
+Records RecordCutter::handOn(const Records& taken, Buffer& buffer) {
     // Room for a chunk's bytes, or the bytes carried over when more, and the separator given
     // to a last record without one. Made first: memory that runs out leaves the bytes held.
     const std::size_t carried = held_ - taken.bytes;
     const std::size_t room = std::max(limits_.chunkBytes, carried) + 1;
-    if (buffer.size() > room) {
-        // A long record is gone: its room is not kept for the short ones after it.
-        buffer = std::vector<char>(room);
-    } else if (buffer.size() < room) {
-        buffer.resize(room);
+    if (buffer.size() != room) {
+        // Too little, or the room of a long record that is gone, not kept for the short
+        // ones after it.
+        buffer.resize(room, 0);
     }
     std::copy_n(buffer_.data() + taken.bytes, carried, buffer.data());
     buffer_.swap(buffer);
@@ -137,13 +145,13 @@ Records RecordCutter::handOn(const Records& taken, std::vector<char>& buffer) {
     searched_ = 0;
     if (taken.oversized) {
         // Its room is not held while it waits to be written.
-        buffer = {};
+        buffer.clear();
         return {0, 1, true};
     }
     return taken;
 }
 
-std::optional<Records> RecordCutter::next(std::vector<char>& buffer) {
+std::optional<Records> RecordCutter::next(Buffer& buffer) {
     const Records taken = cut();
     if (taken.count > 0) {
         return handOn(taken, buffer);

@@ -12,12 +12,38 @@
 // made the run slower there.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace batch {
+
+// The bytes a chunk's records are read into. Its room is not cleared when it is made or grows:
+// the pages of the room of a long record are touched only as the record is read into them
+// (a cleared room doubled the memory of the record it grows for).
+class Buffer {
+  public:
+    char* data() { return bytes_.get(); }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Room for `size` bytes, the first `kept` as they were.
+    void resize(std::size_t size, std::size_t kept);
+    void clear() {
+        bytes_.reset();
+        size_ = 0;
+    }
+    void swap(Buffer& other) noexcept {
+        bytes_.swap(other.bytes_);
+        std::swap(size_, other.size_);
+    }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 struct CutLimits {
     // The most bytes and records of one chunk; a record longer than `chunkBytes` makes a chunk
@@ -56,7 +82,7 @@ class RecordCutter {
     // The next chunk, once its records are whole: its bytes go to the start of `buffer`, which
     // the cutter takes in exchange for its own; an oversized record leaves `buffer` empty.
     // Nothing while the first record held is not whole.
-    std::optional<Records> next(std::vector<char>& buffer);
+    std::optional<Records> next(Buffer& buffer);
 
     // True when no byte is held: after `end`, once `next` has given every chunk.
     [[nodiscard]] bool empty() const { return held_ == 0 && !skipping_; }
@@ -66,13 +92,13 @@ class RecordCutter {
     Records cut() const;
     // Hands on the first `taken.bytes` held, keeping the rest in `buffer`, which becomes the
     // cutter's.
-    Records handOn(const Records& taken, std::vector<char>& buffer);
+    Records handOn(const Records& taken, Buffer& buffer);
 
     const char separator_;
     const CutLimits limits_;
     // The bytes read and not yet cut are the first `held_`; the first `searched_` of them hold
     // no separator.
-    std::vector<char> buffer_;
+    Buffer buffer_;
     std::size_t held_ = 0;
     std::size_t searched_ = 0;
     // True while the rest of an oversized record is skipped.

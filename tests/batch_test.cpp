@@ -783,7 +783,7 @@ std::vector<CutChunk> cutInPieces(std::string_view text, char separator, batch::
                                   const std::vector<std::size_t>& sizes) {
     batch::RecordCutter cutter(separator, limits);
     std::vector<CutChunk> chunks;
-    std::vector<char> buffer;
+    batch::Buffer buffer;
     const auto take = [&] {
         while (const std::optional<batch::Records> records = cutter.next(buffer)) {
             EXPECT_GE(records->count, 1U);

@@ -14,12 +14,15 @@ namespace {
 
 using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
+// The threads the variable lets start; negative for no bound.
+long startable() {
+    const char* number = std::getenv("SOLVE_TEST_THREADS_STARTED");
+    return number == nullptr ? -1L : std::atol(number);
+}
+
 // The threads that may still be started; negative for no bound.
 std::atomic<long>& threadsLeft() {
-    static std::atomic<long> left = [] {
-        const char* number = std::getenv("SOLVE_TEST_THREADS_STARTED");
-        return number == nullptr ? -1L : std::atol(number);
-    }();
+    static std::atomic<long> left(startable());
     return left;
 }
 

@@ -10,9 +10,9 @@
 // of text), so the reader answers every record longer than `longRecordBytes` itself, before it
 // hands it on: one long record at a time, whatever the threads, while short ones never wait
 // for them. The memory that answering takes is then that of one thread's heap, where it is
-// used again for the next long record; on the workers, each heap kept what its last long
-// record took, and memory grew with the threads (87 MB at -j 15 on records of 8 MiB, 56 MB
-// at -j 1).
+// used again for the next long record: 50 MB at any -j on records of 8 MiB. Answered on the
+// workers, each heap kept what its last long record took, and memory grew with the threads:
+// 116 MB at -j 2, 127 MB at -j 15 and 622 MB at -j 1024.
 //
 // Written chunks keep their buffers and are filled again: past its first chunks, a run
 // allocates nothing for handing on or writing. The threads wait on condition variables, each

@@ -7,9 +7,9 @@
 // The bytes are read straight into the buffer that becomes the chunk's, and a chunk cut from
 // the start of it takes that buffer with it, leaving the buffer it is given in exchange to the
 // bytes after it: only the start of a record at the end of a chunk is copied, and buffers are
-// kept from chunk to chunk. A read asks for at most one chunk's bytes: on all cores the reader
-// is what the workers wait for, and copying each chunk once more, or reading further ahead,
-// made the run slower there.
+// kept from chunk to chunk, and a read asks for at most one chunk's bytes. On all cores the
+// reader is what the workers wait for: copying or clearing each chunk once more made the run
+// there a third slower.
 
 #include <cstddef>
 #include <memory>

@@ -2,8 +2,9 @@
 
 // The writer of `solve-batch`: the answers of chunks, given to it in input order, written to
 // the sink one chunk at a time, with the progress now and then. A plain value, touched by one
-// thread at a time. It writes each chunk's lines as they are, without gathering several chunks
-// into a buffer of its own: the copy cost more than the writes it saved.
+// thread at a time. It writes each chunk's lines as they are, without gathering the chunks done
+// into a buffer of its own: gathered, the run took 1.9 % more instructions on one thread and
+// about a quarter longer on all cores.
 
 #include <chrono>
 #include <cstddef>

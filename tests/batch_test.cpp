@@ -977,6 +977,15 @@ std::size_t threadsRunning() {
     return count;
 }
 
+// The threads of this process once those joined before are gone: a joined thread may still be
+// listed for a moment, after an earlier pipeline in the same process.
+std::size_t threadsSettled() {
+    for (int turn = 0; turn < 100 && threadsRunning() > 1; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return threadsRunning();
+}
+
 // A sink that notes the most threads the process had while the answers were written.
 class ThreadCountingSink final : public batch::Sink {
   public:
@@ -1000,7 +1009,7 @@ TEST(BatchPipelineTest, StartsAWorkerForEachChunkUpToTheThreadsAsked) {
     limits.chunkRecords = 1;
     for (const unsigned threads : {1U, 4U}) {
         SCOPED_TRACE(threads);
-        const std::size_t before = threadsRunning();
+        const std::size_t before = threadsSettled();
         ThreadCountingSink sink;
         batch::Pipeline pipeline('\n', threads, sink, limits);
         PiecesSource source(text, {7, 300});
@@ -1011,7 +1020,7 @@ TEST(BatchPipelineTest, StartsAWorkerForEachChunkUpToTheThreadsAsked) {
         EXPECT_GE(sink.most, before + 1 + threads);
     }
     // One record starts one worker, whatever the threads asked.
-    const std::size_t before = threadsRunning();
+    const std::size_t before = threadsSettled();
     ThreadCountingSink sink;
     batch::Pipeline pipeline('\n', 8, sink, limits);
     PiecesSource source(mixedTexts[0], {100});

@@ -92,7 +92,8 @@ long_records_peak() {
             printf '%s%s\n' "$board" "$blanks"
             printf '%s%s\n' "$blanks" "$board"
             printf '%s' "${board%]}"
-            yes ',[]' | head -n $(((eight - ${#board}) / 3)) | tr -d '\n'
+            # yes ends by SIGPIPE once head has its lines.
+            { yes ',[]' || true; } | head -n $(((eight - ${#board}) / 3)) | tr -d '\n'
             printf ']\n'
             printf '%s x%s\n' "$board" "$blanks"
         done

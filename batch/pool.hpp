@@ -16,11 +16,13 @@
 //
 // Written chunks keep their buffers and are filled again: past its first chunks, a run
 // allocates nothing for handing on or writing. The threads wait on condition variables, each
-// worker on its own and woken alone: libstdc++'s semaphores and atomic waits spin and yield the
-// processor before they sleep, and a release wakes every thread waiting on a semaphore; with
-// them the run took a tenth longer on one thread and a third longer on all cores. The writer is
-// woken only when the first chunk in flight is done (and, while it starts the workers, when a
-// chunk is handed on), and the reader, once it waited for room, only when a quarter of the
+// worker on its own and woken alone. libstdc++ 12's semaphores and atomic waits spin and yield
+// the processor before they sleep, and a release of a counting semaphore wakes every thread
+// waiting on it: an earlier pipeline built on them took a tenth longer on one thread and a third
+// longer on all cores. A binary semaphore per worker in place of its condition variable measured
+// the same as it (the same instructions on one thread, wall times within the noise). The writer
+// is woken only when the first chunk in flight is done (and, while it starts the workers, when
+// a chunk is handed on), and the reader, once it waited for room, only when a quarter of the
 // chunks are written. While the reader waits, or after the last chunk, a worker with nothing to
 // do answers again the first chunk not done, whose worker may have lost its processor: whichever
 // answer is first is written, the same lines either way.

@@ -4,7 +4,6 @@
 // progress line and every failure to standard error.
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,9 +49,12 @@ constexpr int usageStatus = 2;
 // a page fault meanwhile: while the first chunks are read, the workers and the thread that
 // starts them wait for one another, and at the end the freeing of the chunks spends
 // milliseconds returning pages the process is about to give up anyway. So heaps grow by 16 MiB
-// at a time and keep what is freed, and blocks up to 4 MiB (every chunk's buffers) come from
-// them. The memory in use is the same; only what a heap holds in reserve grows, and that is
-// not touched.
+// at a time and keep up to 64 MiB of what is freed, and blocks up to 4 MiB (every chunk's
+// buffers) come from them. What a heap holds in reserve is not touched; what it keeps is the
+// most its thread used at once, and a worker uses little: the long records, which take the
+// most, are answered on the reading thread alone (batch/pool.hpp). Heaps that give memory back
+// as it is freed held 43 MB instead of 50 MB on records of 8 MiB, at any -j, but took a
+// third longer to answer them, taking the pages again for each record.
 void tuneAllocator() {
 #if defined(__GLIBC__) && defined(M_TOP_PAD)
     constexpr int mib = 1 << 20;
@@ -163,6 +165,12 @@ class OutputSink final : public batch::Sink {
 
     void progress(std::uint64_t records, double seconds) override {
         standardError_.progress(records, seconds);
+    }
+
+    void threadsShort(int error, unsigned threads, unsigned wanted) override {
+        standardError_.message(std::string("cannot start a thread: ") + std::strerror(error));
+        standardError_.message("carrying on with " + std::to_string(threads) + " of " +
+                               std::to_string(wanted) + " threads");
     }
 
   private:
@@ -372,7 +380,8 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         reportPlainly(program, solve::failureText(solve::Failure::OutOfMemory));
     } catch (const std::exception& error) {
-        // A thread that cannot be started (std::system_error), the one other failure.
+        // None other is known: threads that cannot start are carried on without, and a failed
+        // allocation is the case above. Whatever else the standard library throws is named.
         reportPlainly(program, error.what());
     } catch (...) {
         reportPlainly(program, "unexpected failure");

@@ -4,12 +4,14 @@
 # process per board on a seeded sample of the same file, scaled to the whole. Then the rate on
 # one thread and on N threads (each against N times the one-thread rate; medians of runs taken
 # in turns), and the peak resident memory (GNU time's %M) on that file and on a file of about
-# 1 GiB made of it, with the rate on each.
+# 1 GiB made of it, with the rate on each; last, the peak memory on records of 8 MiB at 2, 15
+# and 1024 threads.
 #
 # Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/bench, 2000)
 # ROUNDS=N sets the runs of each thread count (default 7).
 # BASE=DIR compares instead the solve-batch of another build (of another revision, say) with
-# this one: runs of both in turns on one thread and on all cores, their medians and ratios.
+# this one: runs of both in turns on one thread and on all cores, their medians and ratios, and
+# the peak memory of both on records of 8 MiB.
 # Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 # The 1 GiB file is written to a temporary folder (TMPDIR, else /tmp) and removed at the end.
 set -euo pipefail
@@ -78,6 +80,32 @@ for _ in 1 2 3 4; do cat "$work/all"; done >"$work/four"
 median() {
     sort -g | awk '{ value[NR] = $1 } END { print NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
 }
+# Peak memory on long records: 64 records of 8 MiB, boards padded with blanks before or after
+# them, boards of a million empty rows (the text that takes the most memory to read), and
+# unreadable ones, in turn; at 2, 15 and 1024 threads, for each build given.
+long_records_peak() {
+    local long=$work/long eight=$((8 << 20)) board='[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]'
+    local blanks
+    blanks=$(head -c $((eight - ${#board} - 2)) /dev/zero | tr '\0' ' ')
+    {
+        for _ in $(seq 16); do
+            printf '%s%s\n' "$board" "$blanks"
+            printf '%s%s\n' "$blanks" "$board"
+            printf '%s' "${board%]}"
+            # yes ends by SIGPIPE once head has its lines.
+            { yes ',[]' || true; } | head -n $(((eight - ${#board}) / 3)) | tr -d '\n'
+            printf ']\n'
+            printf '%s x%s\n' "$board" "$blanks"
+        done
+    } >"$long"
+    for threads in 2 15 1024; do
+        for program in "$@"; do
+            "$gnu_time" -f '%M' -o "$work/peak" "$program" -q -j "$threads" "$long" >/dev/null
+            echo "records of 8 MiB, -j $threads: $program peak $(awk '{ printf "%.1f", $1 / 1024 }' "$work/peak") MiB"
+        done
+    done
+    rm -f "$long"
+}
 if [[ -n ${BASE:-} ]]; then
     cmp -s <("$BASE/solve-batch" -q "$work/four") <("$build/solve-batch" -q "$work/four") ||
         echo "$0: the two builds write different answers" >&2
@@ -101,6 +129,7 @@ if [[ -n ${BASE:-} ]]; then
                 'BEGIN { printf "-j %2d, %s time: base %.1f ms, this build %.1f ms, ratio %.3f\n", t, what, b * 1e3, n * 1e3, n / b }'
         done
     done
+    long_records_peak "$BASE/solve-batch" "$build/solve-batch"
     exit 0
 fi
 # A reference for all cores: as many one-thread runs at once as there are cores, each on an
@@ -171,3 +200,4 @@ awk -v sk="$small_kib" -v ss="$small_seconds" -v bk="$big_kib" -v bs="$big_secon
     printf "%d copies (%.2f GiB): peak %.1f MiB, %.0f boards/s (%.2fx the small file)\n",
         c, c * bytes / 2^30, bk / 1024, n * c / bs, (n / ss) / (n * c / bs)
 }'
+long_records_peak "$build/solve-batch"

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <sstream>
@@ -31,6 +32,7 @@
 
 #include "batch/options.hpp"
 #include "batch/pipeline.hpp"
+#include "batch/records.hpp"
 #include "solve/solve.hpp"
 #include "tests/batch_run.hpp"
 #include "tests/program_run.hpp"
@@ -260,6 +262,137 @@ TEST(BatchProgramTest, AFailedAllocationNeverGivesAWrongAnswer) {
     EXPECT_TRUE(answeredAll);
 }
 
+TEST(BatchProgramTest, AFolderAsTheOnlyFailingFileIsStatusOne) {
+    TempFiles files;
+    const std::string board =
+        files.write("board", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]\n");
+    const std::string folder = ::testing::TempDir();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{folder}, {board, folder, board}}) {
+        const Outcome run = runBatch(arguments);
+        EXPECT_EQ(run.out, arguments.size() == 1 ? "" : "[R]\n[R]\n");
+        // One message, naming the folder and the system's reason.
+        EXPECT_TRUE(run.err.starts_with("solve-batch: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with(": Is a directory\n")) << run.err;
+        EXPECT_NE(run.err.find(folder.substr(0, folder.find_last_not_of('/') + 1)),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// Boards of the three rows of three tiles with answers of many lengths, in a cycle whose length
+// divides no chunk's records: answers shifted by a chunk, or by a line, read differently.
+std::pair<std::string, std::string> cycledBoards(TempFiles& files, int records) {
+    const std::vector<std::string> boards{
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 8,I 7,Loch]]",
+        "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
+        "[[I 1,I 2,I 3],[I 4,I 8,I 5],[I 7,I 6,Loch]]",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
+        "[[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]]",
+        "[[I 1,I 2,I 3],[I 4,I 5,I 6],[Loch,I 7,I 8]]",
+    };
+    std::vector<std::string> lines;
+    for (const std::string& board : boards) {
+        lines.push_back(lineOfSolve(board));
+    }
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < records; ++i) {
+        text += boards[static_cast<std::size_t>(i) % boards.size()] + "\n";
+        expected += lines[static_cast<std::size_t>(i) % lines.size()];
+    }
+    return {files.write("cycled", text), expected};
+}
+
+TEST(BatchProgramTest, AnswersThatCannotBeStoredEndTheOutputOnAWholeAnswer) {
+    if (SOLVE_IS_STATIC || program::addressSanitizer) {
+        GTEST_SKIP() << "no preloaded operator new here";
+    }
+    TempFiles files;
+    // Five chunks' worth of records, on one thread and on several.
+    const auto [input, expected] = cycledBoards(files, 5 * 2048 + 77);
+    for (const char* threads : {"1", "3"}) {
+        bool answeredAll = false;
+        int shortRuns = 0;
+        for (int allocation = 0; allocation < 300 && !answeredAll; ++allocation) {
+            ::setenv("SOLVE_TEST_FAILING_ALLOCATION", std::to_string(allocation).c_str(), 1);
+            const Outcome run =
+                runBatch({"-j", threads, input}, "", Output::Pipe, false, ALLOCATIONS_FAIL_LIBRARY);
+            ::unsetenv("SOLVE_TEST_FAILING_ALLOCATION");
+            SCOPED_TRACE(std::string(threads) + " threads, allocation " +
+                         std::to_string(allocation));
+            ASSERT_EQ(run.signal, 0);
+            // Whole answers in input order, and nothing after the first that is missing.
+            ASSERT_TRUE(expected.starts_with(run.out)) << run.out.size();
+            EXPECT_TRUE(run.out.empty() || run.out.ends_with("\n"));
+            answeredAll = run.out == expected;
+            if (!answeredAll) {
+                ++shortRuns;
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.err, "solve-batch: out of memory\n");
+            } else {
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(run.err, "");
+            }
+        }
+        EXPECT_TRUE(answeredAll) << threads;
+        // Memory ran out at every step of the run: before the first chunk and after some.
+        EXPECT_GT(shortRuns, 10) << threads;
+    }
+}
+
+TEST(BatchProgramTest, AFailedCloseOfTheOutputIsStatusOne) {
+    if (SOLVE_IS_STATIC) {
+        GTEST_SKIP() << "no preloaded close here";
+    }
+    TempFiles files;
+    const auto [input, expected] = cycledBoards(files, 3000);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{input}, {"-j", "1", input}, {"--version"}}) {
+        const Outcome run = runBatch(arguments, "", Output::Pipe, false, CLOSE_FAILS_LIBRARY);
+        if (arguments.size() > 1) {
+            EXPECT_EQ(run.out, expected);
+        }
+        EXPECT_EQ(run.err, "solve-batch: standard output: Input/output error\n") << arguments[0];
+        EXPECT_EQ(run.status, 1) << arguments[0];
+    }
+}
+
+TEST(BatchProgramTest, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+    if (SOLVE_IS_STATIC) {
+        GTEST_SKIP() << "no preloaded pthread_create here";
+    }
+    TempFiles files;
+    // Many chunks, so that every thread asked for is wanted.
+    const auto [input, expected] = cycledBoards(files, 20 * 2048);
+    // The threads started: the one that waits for the signals that stop a run (without it, they
+    // stop it as they would anyway), the first worker, then the writer, then the other workers.
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}};
+    for (const auto& [started, answering] : cases) {
+        SCOPED_TRACE(started);
+        ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);
+        const Outcome run =
+            runBatch({"-j", "4", input}, "", Output::Pipe, false, THREADS_FAIL_LIBRARY);
+        ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+        EXPECT_TRUE(run.out == expected) << run.out.size();
+        EXPECT_EQ(run.err,
+                  "solve-batch: cannot start a thread: Resource temporarily unavailable\n"
+                  "solve-batch: carrying on with " +
+                      std::to_string(answering) + " of 4 threads\n");
+        EXPECT_EQ(run.status, 0);
+    }
+    // Every thread started: nothing said.
+    ::setenv("SOLVE_TEST_THREADS_STARTED", "6", 1);
+    const Outcome run = runBatch({"-j", "4", input}, "", Output::Pipe, false, THREADS_FAIL_LIBRARY);
+    ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+    EXPECT_TRUE(run.out == expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
     // The first code block of the section "Batch": a shell command line, then its output.
     std::ifstream readme(README_PATH);
@@ -386,6 +519,173 @@ std::string plainLines(std::string_view text, char separator, std::size_t record
     return lines;
 }
 
+// A chunk as the record cutter gives it: the texts of its records, or one oversized record.
+struct CutChunk {
+    std::vector<std::string> records;
+    bool oversized = false;
+
+    friend bool operator==(const CutChunk&, const CutChunk&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const CutChunk& chunk) {
+        out << (chunk.oversized ? "oversized" : "{");
+        for (const std::string& record : chunk.records) {
+            out << "'" << record << "' ";
+        }
+        return out << (chunk.oversized ? "" : "}");
+    }
+};
+
+// The chunks cut from a text read in pieces of the sizes given, in turn, each checked against
+// the bounds of a chunk.
+std::vector<CutChunk> cutInPieces(std::string_view text, char separator, batch::CutLimits limits,
+                                  const std::vector<std::size_t>& sizes) {
+    batch::RecordCutter cutter(separator, limits);
+    std::vector<CutChunk> chunks;
+    batch::Buffer buffer;
+    const auto take = [&] {
+        while (const std::optional<batch::Records> records = cutter.next(buffer)) {
+            EXPECT_GE(records->count, 1U);
+            if (records->oversized) {
+                EXPECT_EQ(records->count, 1U);
+                EXPECT_TRUE(buffer.empty());
+                chunks.push_back({{}, true});
+                continue;
+            }
+            EXPECT_LE(records->count, limits.chunkRecords);
+            EXPECT_TRUE(records->count == 1 || records->bytes <= limits.chunkBytes)
+                << records->bytes;
+            EXPECT_LE(records->bytes, buffer.size());
+            std::string_view bytes(buffer.data(), records->bytes);
+            CutChunk chunk;
+            while (!bytes.empty()) {
+                const std::size_t end = bytes.find(separator);
+                EXPECT_NE(end, std::string_view::npos);
+                chunk.records.emplace_back(bytes.substr(0, end));
+                bytes.remove_prefix(std::min(end + 1, bytes.size()));
+            }
+            EXPECT_EQ(chunk.records.size(), records->count);
+            chunks.push_back(std::move(chunk));
+        }
+    };
+    for (std::size_t turn = 0;; ++turn) {
+        take();
+        const std::span<char> room = cutter.room();
+        EXPECT_GT(room.size(), 0U);
+        EXPECT_LE(room.size(), limits.chunkBytes);
+        const std::size_t size = std::min({room.size(), text.size(), sizes[turn % sizes.size()]});
+        if (size == 0) {
+            cutter.end();
+            take();
+            break;
+        }
+        std::copy_n(text.begin(), size, room.begin());
+        cutter.added(size);
+        text.remove_prefix(size);
+    }
+    EXPECT_TRUE(cutter.empty());
+    return chunks;
+}
+
+// The records of a text read plainly, one after the other, each in a chunk of its own.
+std::vector<CutChunk> plainRecords(std::string_view text, char separator, std::size_t recordBytes) {
+    std::vector<CutChunk> records;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(separator), text.size());
+        if (end > recordBytes) {
+            records.push_back({{}, true});
+        } else {
+            records.push_back({{std::string(text.substr(0, end))}, false});
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return records;
+}
+
+// The chunks, a record each.
+std::vector<CutChunk> oneByOne(const std::vector<CutChunk>& chunks) {
+    std::vector<CutChunk> records;
+    for (const CutChunk& chunk : chunks) {
+        if (chunk.oversized) {
+            records.push_back(chunk);
+        }
+        for (const std::string& record : chunk.records) {
+            records.push_back({{record}, false});
+        }
+    }
+    return records;
+}
+
+TEST(RecordCutterTest, CutsWholeRecordsWithinTheBounds) {
+    const CutChunk oversized{{}, true};
+    struct Case {
+        std::string_view text;
+        char separator;
+        batch::CutLimits limits;
+        std::vector<std::size_t> pieces;
+        std::vector<CutChunk> chunks;
+    };
+    const std::size_t whole = 1000;
+    const Case cases[] = {
+        {"", '\n', {64, 8, 64}, {whole}, {}},
+        // A last record without its separator ends with the input.
+        {"a", '\n', {64, 8, 64}, {whole}, {{{"a"}}}},
+        {"a\nb", '\n', {64, 8, 64}, {whole}, {{{"a"}}, {{"b"}}}},
+        {"ab\ncd\n", '\n', {64, 8, 64}, {whole}, {{{"ab", "cd"}}}},
+        // A chunk of exactly its bytes, and one byte short of them.
+        {"ab\ncd\nef\n", '\n', {6, 8, 64}, {whole}, {{{"ab", "cd"}}, {{"ef"}}}},
+        {"ab\ncd\nef\n", '\n', {5, 8, 64}, {whole}, {{{"ab"}}, {{"cd"}}, {{"ef"}}}},
+        // Its records.
+        {"\n\n\n", '\n', {64, 2, 64}, {whole}, {{{"", ""}}, {{""}}}},
+        // The start of a record read in one piece, its end in the next.
+        {"ab\ncd\nef\n", '\n', {64, 8, 64}, {4, whole}, {{{"ab"}}, {{"cd", "ef"}}}},
+        // A record longer than a chunk makes a chunk of its own.
+        {"abcdefgh\nij\n", '\n', {4, 8, 64}, {whole}, {{{"abcdefgh"}}, {{"ij"}}}},
+        // A record of the most bytes held, and of one more, which is skipped to its end.
+        {"abc\n", '\n', {64, 8, 3}, {whole}, {{{"abc"}}}},
+        {"abcd\nxy\n", '\n', {64, 8, 3}, {whole}, {oversized, {{"xy"}}}},
+        {"abcdefgh", '\n', {2, 8, 3}, {whole}, {oversized}},
+        {"abcdefgh\nxy\nz", '\n', {2, 8, 3}, {whole}, {oversized, {{"xy"}}, {{"z"}}}},
+        {"x\nabcdefgh\nxy\n", '\n', {64, 8, 3}, {3, 1}, {{{"x"}}, oversized, {{"xy"}}}},
+        // Records end at NUL and may hold line feeds.
+        {std::string_view("a\0b\n\0", 5), '\0', {64, 8, 64}, {whole}, {{{"a", "b\n"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.limits.chunkBytes));
+        EXPECT_EQ(cutInPieces(c.text, c.separator, c.limits, c.pieces), c.chunks);
+        EXPECT_EQ(oneByOne(c.chunks), plainRecords(c.text, c.separator, c.limits.recordBytes));
+    }
+}
+
+TEST(RecordCutterTest, GivesThePlainRecordsAtEveryBound) {
+    std::mt19937 random(24);
+    for (int round = 0; round < 40; ++round) {
+        const char separator = round % 2 == 0 ? '\n' : '\0';
+        std::string text;
+        const int records = static_cast<int>(random() % 12);
+        for (int i = 0; i < records; ++i) {
+            text += std::string(random() % 14, 'a' + static_cast<char>(i % 26));
+            if (i + 1 < records || random() % 2 == 0) {
+                text += separator;
+            }
+        }
+        std::vector<std::size_t> pieces;
+        for (int i = 0; i < 3; ++i) {
+            pieces.push_back(1 + random() % 20);
+        }
+        for (std::size_t chunkBytes = 1; chunkBytes <= 24; ++chunkBytes) {
+            for (std::size_t chunkRecords = 1; chunkRecords <= 4; ++chunkRecords) {
+                for (std::size_t recordBytes = 1; recordBytes <= 15; ++recordBytes) {
+                    SCOPED_TRACE(text);
+                    SCOPED_TRACE(std::to_string(chunkBytes) + " " + std::to_string(chunkRecords) +
+                                 " " + std::to_string(recordBytes));
+                    const std::vector<CutChunk> chunks = cutInPieces(
+                        text, separator, {chunkBytes, chunkRecords, recordBytes}, pieces);
+                    ASSERT_EQ(oneByOne(chunks), plainRecords(text, separator, recordBytes));
+                }
+            }
+        }
+    }
+}
+
 TEST(BatchPipelineTest, CutsRecordsAtEveryBoundLikeThePlainReading) {
     std::mt19937 random(1);
     for (int round = 0; round < 300; ++round) {
@@ -434,6 +734,15 @@ std::size_t threadsRunning() {
     return count;
 }
 
+// The threads of this process once those joined before are gone: a joined thread may still be
+// listed for a moment, after an earlier pipeline in the same process.
+std::size_t threadsSettled() {
+    for (int turn = 0; turn < 100 && threadsRunning() > 1; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return threadsRunning();
+}
+
 // A sink that notes the most threads the process had while the answers were written.
 class ThreadCountingSink final : public batch::Sink {
   public:
@@ -457,7 +766,7 @@ TEST(BatchPipelineTest, StartsAWorkerForEachChunkUpToTheThreadsAsked) {
     limits.chunkRecords = 1;
     for (const unsigned threads : {1U, 4U}) {
         SCOPED_TRACE(threads);
-        const std::size_t before = threadsRunning();
+        const std::size_t before = threadsSettled();
         ThreadCountingSink sink;
         batch::Pipeline pipeline('\n', threads, sink, limits);
         PiecesSource source(text, {7, 300});
@@ -468,7 +777,7 @@ TEST(BatchPipelineTest, StartsAWorkerForEachChunkUpToTheThreadsAsked) {
         EXPECT_GE(sink.most, before + 1 + threads);
     }
     // One record starts one worker, whatever the threads asked.
-    const std::size_t before = threadsRunning();
+    const std::size_t before = threadsSettled();
     ThreadCountingSink sink;
     batch::Pipeline pipeline('\n', 8, sink, limits);
     PiecesSource source(mixedTexts[0], {100});

@@ -230,6 +230,7 @@ program::Outcome runSolveTexts(const std::vector<std::string>& texts,
         ::unsetenv("SOLVE_TEST_THREADS");
     }
     ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);
+    ::setenv("SOLVE_TEST_THREADS_REPORT", "1", 1);
     // The program may be built with gcc's AddressSanitizer, whose runtime insists on being
     // loaded first; it works with a library that only stands in for pthread_create before it.
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
@@ -249,6 +250,7 @@ program::Outcome runSolveTexts(const std::vector<std::string>& texts,
     EXPECT_EQ(::sched_setaffinity(0, sizeof own, &own), 0);
     ::unsetenv("SOLVE_TEST_THREADS");
     ::unsetenv("SOLVE_TEST_THREADS_STARTED");
+    ::unsetenv("SOLVE_TEST_THREADS_REPORT");
     if (asanOptions == nullptr) {
         ::unsetenv("ASAN_OPTIONS");
     } else {

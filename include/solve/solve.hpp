@@ -193,7 +193,7 @@ class [[nodiscard]] Result {
 [[nodiscard]] SOLVE_API Result<std::vector<Board>> boardsAlong(const Board& board,
                                                                const Path& path) noexcept;
 
-// The library's version, e.g. "1.2.0": major.minor.patch of the release, the same as
+// The library's version, e.g. "1.3.0": major.minor.patch of the release, the same as
 // SOLVE_VERSION_STRING of the header a program was built with when both come from one release.
 [[nodiscard]] SOLVE_API std::string_view version() noexcept;
 

@@ -8,6 +8,10 @@
 namespace solver::arrangement {
 
 std::optional<Reachable> reachableArrangement(const puzzle::FlatBoard& board) {
+    // Three rows of three hold nine tiles, whatever empty rows stand among them.
+    if (board.tiles.size() != 9) {
+        return std::nullopt;
+    }
     Cells cells{};
     unsigned seen = 0;  // bit v: the value v is placed
     std::size_t rows = 0;

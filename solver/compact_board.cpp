@@ -1,6 +1,7 @@
 #include "solver/compact_board.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -100,6 +101,20 @@ Frame::Effect effectOfShifts(std::span<const Cell> cells,
 
 }  // namespace
 
+namespace {
+
+// The number of rows from row `r` on, at most `most`, that have the length of row `r`.
+std::size_t runOfOneLength(std::span<const std::size_t> lengths, std::size_t r, std::size_t most) {
+    const std::size_t length = lengths[r];
+    std::size_t run = 1;
+    while (run < most && lengths[r + run] == length) {
+        ++run;
+    }
+    return run;
+}
+
+}  // namespace
+
 Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     // rows[n]: the number of rows of length n, for n from 1 to 3, and rows[4] of the longer
     // ones; top: the four greatest lengths, greatest first, 0 for rows that are not there.
@@ -113,15 +128,18 @@ Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     bool sorted = true;
     std::size_t heldRows = 0;
     std::size_t previous = SIZE_MAX;
-    const std::size_t* const lengths = root.rowLengths.data();
-    const std::size_t count = root.rowLengths.size();
-    for (std::size_t r = 0; r < count; ++r) {
+    const std::span<const std::size_t> lengths = root.rowLengths;
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
+         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
         const std::size_t length = lengths[r];
-        if (length == 0) {
-            while (r + 4 < count &&
-                   (lengths[r + 1] | lengths[r + 2] | lengths[r + 3] | lengths[r + 4]) == 0) {
-                r += 4;
-            }
+        if (length == previous && length <= top[3]) {
+            // A run of rows of the length before, which the top lengths hold already: they
+            // are counted at once.
+            const std::size_t run = runOfOneLength(lengths, r, lengths.size() - r);
+            rows[std::min<std::size_t>(length, 4)] += run;
+            start += run * length;
+            r += run - 1;
+            heldRows = r + 1;
             continue;
         }
         heldRows = r + 1;
@@ -194,7 +212,6 @@ namespace {
 
 using Triple = Frame::Triple;
 using Layout = Frame::Layout;
-constexpr std::uint32_t none = UINT32_MAX;
 
 // The root's cells at the places, with the rows of three as given.
 struct Reading {
@@ -204,9 +221,11 @@ struct Reading {
     std::vector<std::uint8_t> holes;
     Cell hole = 0;
     // The rows of three as given, when they are not sorted (else they are the sorted ones),
-    // and the one that holds each place, if any.
+    // top row first: so the places of each column among them rise from one to the next.
     std::vector<Triple> rowsAsGiven;
-    std::vector<std::uint32_t> rowAsGivenOf;
+    // Whether the cells of some rows were left unread, as no triple holds them: their places
+    // hold 0 and no hole.
+    bool unread = false;
 };
 
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
@@ -232,7 +251,6 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     reading.packed.resize(1 + layout.placeCount());
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.placeCount());
-    reading.rowAsGivenOf.assign(layout.sorted ? 0 : layout.wideStart, none);
     Cell* const cells = reading.packed.data() + 1;
     std::uint8_t* const holes = reading.holes.data();
     // Not 0 when a tile is numbered 0, as the holes are read.
@@ -242,22 +260,51 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         holes[at] = tile.isLoch() ? 1 : 0;
         zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
     };
+    // A cell of columns 0 to 2 at the given rank is in a triple of the sorted rows of three,
+    // or of the columns of three (then its rank is below 3), or of the rows of three as given
+    // (then its row is one of them), and a cell beyond column 2 in a column of three: the
+    // rows that hold none of these are left unread.
+    const auto inSortedRowOrColumn = [&layout](std::size_t column, std::size_t rank) {
+        return (rank >= layout.firstRow && rank < layout.endRow) ||
+               (rank < 3 && column >= layout.firstColumn && column < layout.endColumn);
+    };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
-    for (std::size_t r = 0; r < layout.heldRows; ++r) {
-        const std::size_t length = root.rowLengths[r];
+    const std::span<const std::size_t> lengths = root.rowLengths;
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < layout.heldRows;
+         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
+        const std::size_t length = lengths[r];
         const puzzle::Tile* const row = tiles;
         tiles += length;
+        const std::size_t narrow = std::min<std::size_t>(3, length);
         if (length == 3 && !layout.sorted) {
-            const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
-                                layout.placeAt(2, rank[2])};
-            for (const std::uint32_t at : triple) {
-                reading.rowAsGivenOf[at] = static_cast<std::uint32_t>(reading.rowsAsGiven.size());
+            reading.rowsAsGiven.push_back({layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
+                                           layout.placeAt(2, rank[2])});
+        } else if (!inSortedRowOrColumn(0, rank[0]) &&
+                   (narrow < 2 || !inSortedRowOrColumn(1, rank[1])) &&
+                   (narrow < 3 || !inSortedRowOrColumn(2, rank[2])) &&
+                   (layout.wideColumns == 0 || length <= layout.firstColumn)) {
+            // So are the rows of its length after it, until the rank of one of their cells
+            // reaches the sorted rows of three: ranks only rise, and a row of that length
+            // below them holds no row of three as given and no column of three beyond the
+            // third.
+            std::size_t most = layout.heldRows - r;
+            for (std::size_t j = 0; j < narrow; ++j) {
+                if (rank[j] < layout.firstRow && layout.firstRow < layout.endRow) {
+                    most = std::min(most, layout.firstRow - rank[j]);
+                }
             }
-            reading.rowsAsGiven.push_back(triple);
+            const std::size_t run = runOfOneLength(lengths, r, most);
+            for (std::size_t j = 0; j < narrow; ++j) {
+                rank[j] += run;
+            }
+            tiles += (run - 1) * length;
+            r += run - 1;
+            reading.unread = true;
+            continue;
         }
-        for (std::size_t j = 0; j < std::min<std::size_t>(3, length); ++j) {
+        for (std::size_t j = 0; j < narrow; ++j) {
             place(layout.columnStart[j] + rank[j]++, row[j]);
         }
         if (layout.wideColumns > 0 && length > layout.firstColumn) {
@@ -374,8 +421,17 @@ class LiveTriples {
             }
         };
         const auto [column, rank] = layout_.columnAndRank(at);
-        if (!layout_.sorted && at < layout_.wideStart && reading_.rowAsGivenOf[at] != none) {
-            makeLive(reading_.rowAsGivenOf[at]);
+        if (!layout_.sorted && column < 3) {
+            // The row of three as given that holds the place, if any: the places of a column
+            // rise from one row of three to the next.
+            const std::vector<Triple>& rows = reading_.rowsAsGiven;
+            const auto row = std::lower_bound(rows.begin(), rows.end(), at,
+                                              [column](const Triple& triple, std::uint32_t place) {
+                                                  return triple[column] < place;
+                                              });
+            if (row != rows.end() && (*row)[column] == at) {
+                makeLive(static_cast<std::size_t>(row - rows.begin()));
+            }
         }
         if (column < 3 && rank >= layout_.firstRow && rank < layout_.endRow) {
             makeLive(sortedStart_ + (rank - layout_.firstRow));
@@ -442,9 +498,9 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
         }
     }
     // The inert places are dropped from the boards when they are at least as many as the
-    // live ones; fewer of them the boards keep at the root's cells, which no move changes, as
-    // dropping them would cost more than they do.
-    if (2 * liveCount <= layout.placeCount()) {
+    // live ones, or when some of them were left unread; fewer of them the boards keep at the
+    // root's cells, which no move changes, as dropping them would cost more than they do.
+    if (reading.unread || 2 * liveCount <= layout.placeCount()) {
         frame.keepOnly(livePlace, liveCount, reading.packed);
     }
     return {std::move(frame), LiveBoard(std::move(reading.packed))};
@@ -457,6 +513,13 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     livePlaces_.resize(liveCount);
     std::uint32_t kept = 0;
     for (std::uint32_t at = 0; at < live.size(); ++at) {
+        // Eight places at a time where none of them is live, as most are on a board of many
+        // rows whose cells no move changes.
+        if (std::uint64_t eight = 0; at % 8 == 0 && live.size() - at >= 8 &&
+                                     (std::memcpy(&eight, live.data() + at, 8), eight == 0)) {
+            at += 7;
+            continue;
+        }
         if (live[at] != 0) {
             index[at] = kept;
             livePlaces_[kept] = at;

@@ -39,14 +39,17 @@ bool undecided(unsigned effects) {
 // made of it.
 bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
     unsigned effects = 0;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        if (row.size() != 3) {
-            continue;
+    const std::span<const std::size_t> lengths = root.rowLengths;
+    const puzzle::Tile* row = root.tiles.data();
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
+         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
+        if (lengths[r] == 3) {
+            effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
+            if (undecided(effects)) {
+                return false;
+            }
         }
-        effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
-        if (undecided(effects)) {
-            return false;
-        }
+        row += lengths[r];
     }
     return true;
 }

@@ -223,9 +223,13 @@ struct Reading {
     // The rows of three as given, when they are not sorted (else they are the sorted ones),
     // top row first: so the places of each column among them rise from one to the next.
     std::vector<Triple> rowsAsGiven;
-    // Whether the cells of some rows were left unread, as no triple holds them: their places
-    // hold 0 and no hole.
+    // Whether the cells of some rows were left unread, as no triple holds them or no tile
+    // can reach them: their places hold 0 and no hole.
     bool unread = false;
+    // Whether rows of three holes left unread stand among the rows of three as given, and
+    // among the sorted rows of three.
+    bool threeHolesAsGiven = false;
+    bool threeHolesSorted = false;
 };
 
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
@@ -268,6 +272,11 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         return (rank >= layout.firstRow && rank < layout.endRow) ||
                (rank < 3 && column >= layout.firstColumn && column < layout.endColumn);
     };
+    const bool narrowColumnsOfThree =
+        layout.firstColumn < std::min<std::size_t>(3, layout.endColumn);
+    const auto threeHoles = [](const puzzle::Tile* row) {
+        return row[0].isLoch() && row[1].isLoch() && row[2].isLoch();
+    };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
@@ -278,6 +287,30 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         const puzzle::Tile* const row = tiles;
         tiles += length;
         const std::size_t narrow = std::min<std::size_t>(3, length);
+        if (length == 3 && rank[0] == rank[1] && rank[1] == rank[2] &&
+            (rank[0] >= 3 || !narrowColumnsOfThree) && threeHoles(row)) {
+            // A run of rows of three holes whose cells have one rank in each column: the
+            // places of the run are those of the sorted rows of its ranks, and no column of
+            // three holds one, so the run's rows as given and sorted are the only triples that
+            // hold them, and no tile ever reaches them. They are left unread; each makes R
+            // refused on every board of its shape (compact_board.hpp, point 3), a sorted row
+            // only where it is one of three.
+            std::size_t run = 1;
+            while (run < layout.heldRows - r && lengths[r + run] == 3 &&
+                   threeHoles(row + 3 * run)) {
+                ++run;
+            }
+            reading.threeHolesAsGiven = reading.threeHolesAsGiven || !layout.sorted;
+            reading.threeHolesSorted = reading.threeHolesSorted ||
+                                       (rank[0] < layout.endRow && rank[0] + run > layout.firstRow);
+            for (std::size_t j = 0; j < 3; ++j) {
+                rank[j] += run;
+            }
+            tiles += 3 * (run - 1);
+            r += run - 1;
+            reading.unread = true;
+            continue;
+        }
         if (length == 3 && !layout.sorted) {
             reading.rowsAsGiven.push_back({layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
                                            layout.placeAt(2, rank[2])});
@@ -463,8 +496,8 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
     Reading reading = read(root, layout);
     frame.hole_ = reading.hole;
     const LiveTriples live(layout, reading);
-    frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven();
-    frame.holesInRowsSorted_ = live.holesInRowsSorted();
+    frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven() || reading.threeHolesAsGiven;
+    frame.holesInRowsSorted_ = live.holesInRowsSorted() || reading.threeHolesSorted;
     frame.holesInColumns_ = live.holesInColumns();
 
     // The live triples, over the live places in the order of their numbers: every place

@@ -230,6 +230,9 @@ struct Reading {
     // among the sorted rows of three.
     bool threeHolesAsGiven = false;
     bool threeHolesSorted = false;
+    // The ranks of the sorted rows of three that such runs hold, from the first to before the
+    // end, rank by rank.
+    std::vector<std::array<std::size_t, 2>> unreadSortedRows;
 };
 
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
@@ -301,8 +304,12 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
                 ++run;
             }
             reading.threeHolesAsGiven = reading.threeHolesAsGiven || !layout.sorted;
-            reading.threeHolesSorted = reading.threeHolesSorted ||
-                                       (rank[0] < layout.endRow && rank[0] + run > layout.firstRow);
+            const std::size_t first = std::max(rank[0], layout.firstRow);
+            const std::size_t end = std::min(rank[0] + run, layout.endRow);
+            if (first < end) {
+                reading.threeHolesSorted = true;
+                reading.unreadSortedRows.push_back({first, end});
+            }
             for (std::size_t j = 0; j < 3; ++j) {
                 rank[j] += run;
             }
@@ -356,6 +363,22 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     return reading;
 }
 
+// Calls `visit` with every rank of the sorted rows of three but those of the runs of three
+// holes left unread.
+template <class Visit>
+void forEachReadSortedRow(const Layout& layout, const Reading& reading, const Visit& visit) {
+    std::size_t rank = layout.firstRow;
+    for (const auto& [first, end] : reading.unreadSortedRows) {
+        for (; rank < first; ++rank) {
+            visit(rank);
+        }
+        rank = end;
+    }
+    for (; rank < layout.endRow; ++rank) {
+        visit(rank);
+    }
+}
+
 // Which triples are live (compact_board.hpp, point 3), numbered kind by kind: the rows as
 // given, the sorted rows, the columns. Those that hold a hole are; then every triple of a
 // place that a live triple makes able to hold one.
@@ -369,19 +392,34 @@ class LiveTriples {
           live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
           canHoldBoth_(reading.holes.size()) {
         const std::vector<std::uint8_t>& holes = reading.holes;
-        for (std::size_t t = 0; t < live_.size(); ++t) {
+        forEachTriple([&](std::size_t t) {
             const auto [a, b, c] = triple(t);
             const unsigned holeCount = holes[a] + holes[b] + holes[c];
             live_[t] = holeCount != 0 && holeCount != 3 ? 1 : 0;
-        }
+        });
         spread();
         // What is not live keeps the root's cells: three tiles, or three holes.
-        for (std::size_t t = 0; t < live_.size(); ++t) {
+        forEachTriple([&](std::size_t t) {
             if (live_[t] == 0 && holes[triple(t)[0]] != 0) {
                 (t < sortedStart_   ? holesInRowsAsGiven_
                  : t < columnStart_ ? holesInRowsSorted_
                                     : holesInColumns_) = true;
             }
+        });
+    }
+
+    // Calls `visit` with the number of every triple but the sorted rows of three of the runs
+    // left unread, which are not live.
+    template <class Visit>
+    void forEachTriple(const Visit& visit) const {
+        for (std::size_t t = 0; t < sortedStart_; ++t) {
+            visit(t);
+        }
+        forEachReadSortedRow(layout_, reading_, [&](std::size_t rank) {
+            visit(sortedStart_ + (rank - layout_.firstRow));
+        });
+        for (std::size_t t = columnStart_; t < live_.size(); ++t) {
+            visit(t);
         }
     }
 
@@ -414,11 +452,14 @@ class LiveTriples {
     // places: the columns hold ranks 0 to 2 only, and a column beyond the third crosses no
     // row of three. The other triples make no other triple live.
     void spread() {
+        const auto seedOne = [&](std::size_t t) {
+            if (live_[t] != 0) {
+                pending_.push_back(static_cast<std::uint32_t>(t));
+            }
+        };
         const auto seed = [&](std::size_t from, std::size_t to) {
             for (std::size_t t = from; t < to; ++t) {
-                if (live_[t] != 0) {
-                    pending_.push_back(static_cast<std::uint32_t>(t));
-                }
+                seedOne(t);
             }
         };
         // A column beyond the third crosses no row of three in either shape, so it makes no
@@ -431,7 +472,10 @@ class LiveTriples {
             seed(sortedStart_,
                  std::min(columnStart_, sortedStart_ + (firstRow < 3 ? 3 - firstRow : 0)));
         } else {
-            seed(0, columnStart_);
+            seed(0, sortedStart_);
+            forEachReadSortedRow(layout_, reading_, [&](std::size_t rank) {
+                seedOne(sortedStart_ + (rank - layout_.firstRow));
+            });
         }
         seed(columnStart_, narrowColumnsEnd);
         while (!pending_.empty()) {
@@ -519,11 +563,11 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
         }
     }
     frame.rowsSorted_.reserve(layout.endRow - layout.firstRow);
-    for (std::size_t k = layout.firstRow; k < layout.endRow; ++k) {
+    forEachReadSortedRow(layout, reading, [&](std::size_t k) {
         if (live.sortedRow(k)) {
             keep(frame.rowsSorted_, layout.sortedRow(k));
         }
-    }
+    });
     frame.columns_.reserve(layout.endColumn - layout.firstColumn);
     for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
         if (live.column(j)) {

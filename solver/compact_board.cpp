@@ -283,8 +283,9 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
-    const std::span<const std::size_t> lengths = root.rowLengths;
-    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < layout.heldRows;
+    // The rows after the held ones are empty.
+    const std::span<const std::size_t> lengths = std::span(root.rowLengths).first(layout.heldRows);
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
          r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
         const std::size_t length = lengths[r];
         const puzzle::Tile* const row = tiles;
@@ -329,7 +330,7 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
             // reaches the sorted rows of three: ranks only rise, and a row of that length
             // below them holds no row of three as given and no column of three beyond the
             // third.
-            std::size_t most = layout.heldRows - r;
+            std::size_t most = lengths.size() - r;
             for (std::size_t j = 0; j < narrow; ++j) {
                 if (rank[j] < layout.firstRow && layout.firstRow < layout.endRow) {
                     most = std::min(most, layout.firstRow - rank[j]);

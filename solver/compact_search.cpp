@@ -41,15 +41,17 @@ bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
     unsigned effects = 0;
     const std::span<const std::size_t> lengths = root.rowLengths;
     const puzzle::Tile* row = root.tiles.data();
-    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
-         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
-        if (lengths[r] == 3) {
+    for (std::size_t r = 0; r < lengths.size(); ++r) {
+        const std::size_t length = lengths[r];
+        if (length == 3) {
             effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
             if (undecided(effects)) {
                 return false;
             }
+        } else if (length == 0) {
+            r = puzzle::nextNonEmptyRow(lengths, r + 1) - 1;
         }
-        row += lengths[r];
+        row += length;
     }
     return true;
 }

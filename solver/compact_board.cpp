@@ -99,10 +99,6 @@ Frame::Effect effectOfShifts(std::span<const Cell> cells,
     return (effects & changes) != 0 ? Frame::Effect::Changes : Frame::Effect::GivesBack;
 }
 
-}  // namespace
-
-namespace {
-
 // The number of rows from row `r` on, at most `most`, that have the length of row `r`.
 std::size_t runOfOneLength(std::span<const std::size_t> lengths, std::size_t r, std::size_t most) {
     const std::size_t length = lengths[r];
@@ -111,6 +107,13 @@ std::size_t runOfOneLength(std::span<const std::size_t> lengths, std::size_t r, 
         ++run;
     }
     return run;
+}
+
+// Whether none of the eight flags from `flags` on is set.
+bool noneOfEight(const std::uint8_t* flags) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, flags, sizeof eight);
+    return eight == 0;
 }
 
 }  // namespace
@@ -267,10 +270,10 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         holes[at] = tile.isLoch() ? 1 : 0;
         zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
     };
-    // A cell of columns 0 to 2 at the given rank is in a triple of the sorted rows of three,
-    // or of the columns of three (then its rank is below 3), or of the rows of three as given
-    // (then its row is one of them), and a cell beyond column 2 in a column of three: the
-    // rows that hold none of these are left unread.
+    // A row holds a place of a triple when it is a row of three as given, when it holds the
+    // columns of three beyond the third, or when a cell of it in columns 0 to 2 has the rank
+    // of a sorted row of three, or a rank below 3 in a column of three. The other rows are left
+    // unread.
     const auto inSortedRowOrColumn = [&layout](std::size_t column, std::size_t rank) {
         return (rank >= layout.firstRow && rank < layout.endRow) ||
                (rank < 3 && column >= layout.firstColumn && column < layout.endColumn);
@@ -300,8 +303,7 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
             // refused on every board of its shape (compact_board.hpp, point 3), a sorted row
             // only where it is one of three.
             std::size_t run = 1;
-            while (run < layout.heldRows - r && lengths[r + run] == 3 &&
-                   threeHoles(row + 3 * run)) {
+            while (run < lengths.size() - r && lengths[r + run] == 3 && threeHoles(row + 3 * run)) {
                 ++run;
             }
             reading.threeHolesAsGiven = reading.threeHolesAsGiven || !layout.sorted;
@@ -327,9 +329,9 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
                    (narrow < 3 || !inSortedRowOrColumn(2, rank[2])) &&
                    (layout.wideColumns == 0 || length <= layout.firstColumn)) {
             // So are the rows of its length after it, until the rank of one of their cells
-            // reaches the sorted rows of three: ranks only rise, and a row of that length
-            // below them holds no row of three as given and no column of three beyond the
-            // third.
+            // reaches those of the sorted rows of three: ranks only rise, so they never come
+            // back below 3, and a row of that length is no row of three as given and holds no
+            // column of three beyond the third.
             std::size_t most = lengths.size() - r;
             for (std::size_t j = 0; j < narrow; ++j) {
                 if (rank[j] < layout.firstRow && layout.firstRow < layout.endRow) {
@@ -593,8 +595,7 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     for (std::uint32_t at = 0; at < live.size(); ++at) {
         // Eight places at a time where none of them is live, as most are on a board of many
         // rows whose cells no move changes.
-        if (std::uint64_t eight = 0; at % 8 == 0 && live.size() - at >= 8 &&
-                                     (std::memcpy(&eight, live.data() + at, 8), eight == 0)) {
+        if (at % 8 == 0 && live.size() - at >= 8 && noneOfEight(live.data() + at)) {
             at += 7;
             continue;
         }

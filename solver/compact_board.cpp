@@ -505,10 +505,11 @@ class LiveTriples {
             // The row of three as given that holds the place, if any: the places of a column
             // rise from one row of three to the next.
             const std::vector<Triple>& rows = reading_.rowsAsGiven;
-            const auto row = std::lower_bound(rows.begin(), rows.end(), at,
-                                              [column](const Triple& triple, std::uint32_t place) {
-                                                  return triple[column] < place;
-                                              });
+            const auto row =
+                std::lower_bound(rows.begin(), rows.end(), at,
+                                 [j = column](const Triple& triple, std::uint32_t place) {
+                                     return triple[j] < place;
+                                 });
             if (row != rows.end() && (*row)[column] == at) {
                 makeLive(static_cast<std::size_t>(row - rows.begin()));
             }

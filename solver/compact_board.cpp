@@ -395,15 +395,15 @@ class LiveTriples {
           live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
           canHoldBoth_(reading.holes.size()) {
         const std::vector<std::uint8_t>& holes = reading.holes;
-        forEachTriple([&](std::size_t t) {
-            const auto [a, b, c] = triple(t);
+        forEachTriple([&](std::size_t t, const Triple& triple) {
+            const auto [a, b, c] = triple;
             const unsigned holeCount = holes[a] + holes[b] + holes[c];
             live_[t] = holeCount != 0 && holeCount != 3 ? 1 : 0;
         });
         spread();
         // What is not live keeps the root's cells: three tiles, or three holes.
-        forEachTriple([&](std::size_t t) {
-            if (live_[t] == 0 && holes[triple(t)[0]] != 0) {
+        forEachTriple([&](std::size_t t, const Triple& triple) {
+            if (live_[t] == 0 && holes[triple[0]] != 0) {
                 (t < sortedStart_   ? holesInRowsAsGiven_
                  : t < columnStart_ ? holesInRowsSorted_
                                     : holesInColumns_) = true;
@@ -411,18 +411,18 @@ class LiveTriples {
         });
     }
 
-    // Calls `visit` with the number of every triple but the sorted rows of three of the runs
-    // left unread, which are not live.
+    // Calls `visit` with the number and the places of every triple but the sorted rows of
+    // three of the runs left unread, which are not live.
     template <class Visit>
     void forEachTriple(const Visit& visit) const {
         for (std::size_t t = 0; t < sortedStart_; ++t) {
-            visit(t);
+            visit(t, reading_.rowsAsGiven[t]);
         }
         forEachReadSortedRow(layout_, reading_, [&](std::size_t rank) {
-            visit(sortedStart_ + (rank - layout_.firstRow));
+            visit(sortedStart_ + (rank - layout_.firstRow), layout_.sortedRow(rank));
         });
         for (std::size_t t = columnStart_; t < live_.size(); ++t) {
-            visit(t);
+            visit(t, layout_.column(layout_.firstColumn + (t - columnStart_)));
         }
     }
 

@@ -13,12 +13,27 @@
 # standard error with status 1 where that is the board's answer. A crash or a wrong status
 # fails the benchmark.
 #
-# Usage: bench/process_bench.sh [BUILD_DIR] [RUNS]   (defaults: build/bench, 200)
+# Last come the families of bench/odd_boards.txt, each grown to the argument limit: the
+# largest argument the kernel takes (MAX_ARG_STRLEN, 128 KiB with its closing NUL) holds
+# hyperfine's command of the refused twin, the program's path and the board with one byte
+# appended.
+#
+# Usage: bench/process_bench.sh [BUILD_DIR] [RUNS] [PART]   (defaults: build/bench, 200, all)
+# PART is one of all, boards (the 3x3 boards against the yardstick), shapes (the odd shapes
+# named here) and families (those of bench/odd_boards.txt).
 # Needs hyperfine and GNU time; on Debian: apt-get install --no-install-recommends hyperfine time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 runs=${2:-200}
+part=${3:-all}
+case $part in
+all | boards | shapes | families) ;;
+*)
+    echo "$0: PART is all, boards, shapes or families, not $part" >&2
+    exit 2
+    ;;
+esac
 gnu_time=/usr/bin/time
 if ! command -v hyperfine >/dev/null || [[ ! -x $gnu_time ]]; then
     echo "$0: needs hyperfine and GNU time: apt-get install --no-install-recommends hyperfine time" >&2
@@ -83,6 +98,7 @@ boards=(
 )
 "$build/bench/trivial" >/dev/null || { echo "$0: $build/bench/trivial failed" >&2; exit 1; }
 trivial_peak=$(peak_kib "$build/bench/trivial")
+[[ $part == all || $part == boards ]] || boards=()
 for entry in "${boards[@]}"; do
     status=${entry%%|*}
     board=${entry#*|}
@@ -136,11 +152,9 @@ shapes=(
     "several holes and a row of 12,805 tiles|1|[[I 1,I 2,Loch,I 3,I 4$(repeat ',I 0' 12800)],$inert]"
     "several holes and a row of 32,735 tiles|1|[[I 1,I 2,Loch,I 3,I 4$(repeat ',I 0' 32730)],$inert]"
 )
-for shape in "${shapes[@]}"; do
-    name=${shape%%|*}
-    rest=${shape#*|}
-    status=${rest%%|*}
-    board=${rest#*|}
+# Times a board against its refused twin: name, status, board.
+against_twin() {
+    local name=$1 status=$2 board=$3
     printf '%s (%d bytes)\n' "$name" "${#board}"
     expect_status "$status" "$build/solve" "$board"
     expect_status 1 "$build/solve" "${board}x"
@@ -150,4 +164,23 @@ for shape in "${shapes[@]}"; do
         END { printf "  wall  %.3f ms vs %.3f ms refused  ratio %.2f\n", solve, refused, solve / refused }' \
         "$work/times.csv"
     printf '  peak  %d KiB\n' "$(peak_kib "$build/solve" "$board")"
+}
+[[ $part == all || $part == shapes ]] || shapes=()
+for shape in "${shapes[@]}"; do
+    name=${shape%%|*}
+    rest=${shape#*|}
+    against_twin "$name" "${rest%%|*}" "${rest#*|}"
 done
+
+# The families, grown as bench/odd_boards.txt says: the head, the unit as often as the text
+# stays within the argument, and the tail. The argument that bounds it is hyperfine's command,
+# which holds the program's path and the twin's quoted text.
+argument_limit=$((128 * 1024 - 1))
+command_rest="/solve ''x"
+room=$((argument_limit - ${#build} - ${#command_rest}))
+[[ $part == all || $part == families ]] || exit 0
+while IFS='|' read -r name status head unit tail; do
+    [[ -z $name || $name == '#'* ]] && continue
+    count=$(((room - ${#head} - ${#tail}) / ${#unit}))
+    against_twin "$name" "$status" "$head$(repeat "$unit" "$count")$tail"
+done <bench/odd_boards.txt

@@ -72,6 +72,22 @@ inline FlatRows rowsOf(const FlatBoard& board) {
 
 static_assert(std::forward_iterator<FlatRows::Iterator>);
 
+// The first row from `row` on that is not empty, or the number of rows when there is none:
+// a run of empty rows is passed over four at a time.
+inline std::size_t nextNonEmptyRow(std::span<const std::size_t> lengths, std::size_t row) {
+    if (row >= lengths.size() || lengths[row] != 0) {
+        return row;
+    }
+    while (row + 4 <= lengths.size() &&
+           (lengths[row] | lengths[row + 1] | lengths[row + 2] | lengths[row + 3]) == 0) {
+        row += 4;
+    }
+    while (row < lengths.size() && lengths[row] == 0) {
+        ++row;
+    }
+    return row;
+}
+
 // The board of a flat board: its rows reserved once, each non-empty row allocated once, at
 // its final size. The row lengths must add up to the number of tiles.
 Board boardOf(const FlatBoard& flat);

@@ -8,18 +8,21 @@
 namespace solver::arrangement {
 
 std::optional<Reachable> reachableArrangement(const puzzle::FlatBoard& board) {
+    // Three rows of three hold nine tiles, whatever empty rows stand among them.
+    if (board.tiles.size() != 9) {
+        return std::nullopt;
+    }
     Cells cells{};
     unsigned seen = 0;  // bit v: the value v is placed
     std::size_t rows = 0;
     std::size_t at = 0;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(board)) {
-        if (row.empty()) {
-            continue;
-        }
-        if (row.size() != 3 || ++rows > 3) {
+    const std::span<const std::size_t> lengths = board.rowLengths;
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
+         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
+        if (lengths[r] != 3 || ++rows > 3) {
             return std::nullopt;
         }
-        for (const puzzle::Tile tile : row) {
+        for (const puzzle::Tile tile : std::span(board.tiles).subspan(at, 3)) {
             const std::int32_t value = tile.isLoch() ? 0 : tile.number();
             if (value < 0 || value > 8 || (tile.isLoch() != (value == 0)) ||
                 (seen & (1U << value)) != 0) {

@@ -1,6 +1,7 @@
 #include "solver/compact_board.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -98,6 +99,23 @@ Frame::Effect effectOfShifts(std::span<const Cell> cells,
     return (effects & changes) != 0 ? Frame::Effect::Changes : Frame::Effect::GivesBack;
 }
 
+// The number of rows from row `r` on, at most `most`, that have the length of row `r`.
+std::size_t runOfOneLength(std::span<const std::size_t> lengths, std::size_t r, std::size_t most) {
+    const std::size_t length = lengths[r];
+    std::size_t run = 1;
+    while (run < most && lengths[r + run] == length) {
+        ++run;
+    }
+    return run;
+}
+
+// Whether none of the eight flags from `flags` on is set.
+bool noneOfEight(const std::uint8_t* flags) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, flags, sizeof eight);
+    return eight == 0;
+}
+
 }  // namespace
 
 Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
@@ -113,15 +131,18 @@ Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     bool sorted = true;
     std::size_t heldRows = 0;
     std::size_t previous = SIZE_MAX;
-    const std::size_t* const lengths = root.rowLengths.data();
-    const std::size_t count = root.rowLengths.size();
-    for (std::size_t r = 0; r < count; ++r) {
+    const std::span<const std::size_t> lengths = root.rowLengths;
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
+         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
         const std::size_t length = lengths[r];
-        if (length == 0) {
-            while (r + 4 < count &&
-                   (lengths[r + 1] | lengths[r + 2] | lengths[r + 3] | lengths[r + 4]) == 0) {
-                r += 4;
-            }
+        if (length == previous && length <= top[3]) {
+            // A run of rows of the length before, which the top lengths hold already: they
+            // are counted at once.
+            const std::size_t run = runOfOneLength(lengths, r, lengths.size() - r);
+            rows[std::min<std::size_t>(length, 4)] += run;
+            start += run * length;
+            r += run - 1;
+            heldRows = r + 1;
             continue;
         }
         heldRows = r + 1;
@@ -194,7 +215,6 @@ namespace {
 
 using Triple = Frame::Triple;
 using Layout = Frame::Layout;
-constexpr std::uint32_t none = UINT32_MAX;
 
 // The root's cells at the places, with the rows of three as given.
 struct Reading {
@@ -204,9 +224,18 @@ struct Reading {
     std::vector<std::uint8_t> holes;
     Cell hole = 0;
     // The rows of three as given, when they are not sorted (else they are the sorted ones),
-    // and the one that holds each place, if any.
+    // top row first: so the places of each column among them rise from one to the next.
     std::vector<Triple> rowsAsGiven;
-    std::vector<std::uint32_t> rowAsGivenOf;
+    // Whether the cells of some rows were left unread, as no triple holds them or no tile
+    // can reach them: their places hold 0 and no hole.
+    bool unread = false;
+    // Whether rows of three holes left unread stand among the rows of three as given, and
+    // among the sorted rows of three.
+    bool threeHolesAsGiven = false;
+    bool threeHolesSorted = false;
+    // The ranks of the sorted rows of three that such runs hold, from the first to before the
+    // end, rank by rank.
+    std::vector<std::array<std::size_t, 2>> unreadSortedRows;
 };
 
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
@@ -232,7 +261,6 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     reading.packed.resize(1 + layout.placeCount());
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.placeCount());
-    reading.rowAsGivenOf.assign(layout.sorted ? 0 : layout.wideStart, none);
     Cell* const cells = reading.packed.data() + 1;
     std::uint8_t* const holes = reading.holes.data();
     // Not 0 when a tile is numbered 0, as the holes are read.
@@ -242,22 +270,84 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         holes[at] = tile.isLoch() ? 1 : 0;
         zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
     };
+    // A row holds a place of a triple when it is a row of three as given, when it holds the
+    // columns of three beyond the third, or when a cell of it in columns 0 to 2 has the rank
+    // of a sorted row of three, or a rank below 3 in a column of three. The other rows are left
+    // unread.
+    const auto inSortedRowOrColumn = [&layout](std::size_t column, std::size_t rank) {
+        return (rank >= layout.firstRow && rank < layout.endRow) ||
+               (rank < 3 && column >= layout.firstColumn && column < layout.endColumn);
+    };
+    const bool narrowColumnsOfThree =
+        layout.firstColumn < std::min<std::size_t>(3, layout.endColumn);
+    const auto threeHoles = [](const puzzle::Tile* row) {
+        return row[0].isLoch() && row[1].isLoch() && row[2].isLoch();
+    };
     std::array<std::size_t, 3> rank{};
     std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
-    for (std::size_t r = 0; r < layout.heldRows; ++r) {
-        const std::size_t length = root.rowLengths[r];
+    // The rows after the held ones are empty.
+    const std::span<const std::size_t> lengths = std::span(root.rowLengths).first(layout.heldRows);
+    for (std::size_t r = puzzle::nextNonEmptyRow(lengths, 0); r < lengths.size();
+         r = puzzle::nextNonEmptyRow(lengths, r + 1)) {
+        const std::size_t length = lengths[r];
         const puzzle::Tile* const row = tiles;
         tiles += length;
-        if (length == 3 && !layout.sorted) {
-            const Triple triple{layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
-                                layout.placeAt(2, rank[2])};
-            for (const std::uint32_t at : triple) {
-                reading.rowAsGivenOf[at] = static_cast<std::uint32_t>(reading.rowsAsGiven.size());
+        const std::size_t narrow = std::min<std::size_t>(3, length);
+        if (length == 3 && rank[0] == rank[1] && rank[1] == rank[2] &&
+            (rank[0] >= 3 || !narrowColumnsOfThree) && threeHoles(row)) {
+            // A run of rows of three holes whose cells have one rank in each column: the
+            // places of the run are those of the sorted rows of its ranks, and no column of
+            // three holds one, so the run's rows as given and sorted are the only triples that
+            // hold them, and no tile ever reaches them. They are left unread; each makes R
+            // refused on every board of its shape (compact_board.hpp, point 3), a sorted row
+            // only where it is one of three.
+            std::size_t run = 1;
+            while (run < lengths.size() - r && lengths[r + run] == 3 && threeHoles(row + 3 * run)) {
+                ++run;
             }
-            reading.rowsAsGiven.push_back(triple);
+            reading.threeHolesAsGiven = reading.threeHolesAsGiven || !layout.sorted;
+            const std::size_t first = std::max(rank[0], layout.firstRow);
+            const std::size_t end = std::min(rank[0] + run, layout.endRow);
+            if (first < end) {
+                reading.threeHolesSorted = true;
+                reading.unreadSortedRows.push_back({first, end});
+            }
+            for (std::size_t j = 0; j < 3; ++j) {
+                rank[j] += run;
+            }
+            tiles += 3 * (run - 1);
+            r += run - 1;
+            reading.unread = true;
+            continue;
         }
-        for (std::size_t j = 0; j < std::min<std::size_t>(3, length); ++j) {
+        if (length == 3 && !layout.sorted) {
+            reading.rowsAsGiven.push_back({layout.placeAt(0, rank[0]), layout.placeAt(1, rank[1]),
+                                           layout.placeAt(2, rank[2])});
+        } else if (!inSortedRowOrColumn(0, rank[0]) &&
+                   (narrow < 2 || !inSortedRowOrColumn(1, rank[1])) &&
+                   (narrow < 3 || !inSortedRowOrColumn(2, rank[2])) &&
+                   (layout.wideColumns == 0 || length <= layout.firstColumn)) {
+            // So are the rows of its length after it, until the rank of one of their cells
+            // reaches those of the sorted rows of three: ranks only rise, so they never come
+            // back below 3, and a row of that length is no row of three as given and holds no
+            // column of three beyond the third.
+            std::size_t most = lengths.size() - r;
+            for (std::size_t j = 0; j < narrow; ++j) {
+                if (rank[j] < layout.firstRow && layout.firstRow < layout.endRow) {
+                    most = std::min(most, layout.firstRow - rank[j]);
+                }
+            }
+            const std::size_t run = runOfOneLength(lengths, r, most);
+            for (std::size_t j = 0; j < narrow; ++j) {
+                rank[j] += run;
+            }
+            tiles += (run - 1) * length;
+            r += run - 1;
+            reading.unread = true;
+            continue;
+        }
+        for (std::size_t j = 0; j < narrow; ++j) {
             place(layout.columnStart[j] + rank[j]++, row[j]);
         }
         if (layout.wideColumns > 0 && length > layout.firstColumn) {
@@ -276,6 +366,22 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
     return reading;
 }
 
+// Calls `visit` with every rank of the sorted rows of three but those of the runs of three
+// holes left unread.
+template <class Visit>
+void forEachReadSortedRow(const Layout& layout, const Reading& reading, const Visit& visit) {
+    std::size_t rank = layout.firstRow;
+    for (const auto& [first, end] : reading.unreadSortedRows) {
+        for (; rank < first; ++rank) {
+            visit(rank);
+        }
+        rank = end;
+    }
+    for (; rank < layout.endRow; ++rank) {
+        visit(rank);
+    }
+}
+
 // Which triples are live (compact_board.hpp, point 3), numbered kind by kind: the rows as
 // given, the sorted rows, the columns. Those that hold a hole are; then every triple of a
 // place that a live triple makes able to hold one.
@@ -289,19 +395,34 @@ class LiveTriples {
           live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
           canHoldBoth_(reading.holes.size()) {
         const std::vector<std::uint8_t>& holes = reading.holes;
-        for (std::size_t t = 0; t < live_.size(); ++t) {
-            const auto [a, b, c] = triple(t);
+        forEachTriple([&](std::size_t t, const Triple& triple) {
+            const auto [a, b, c] = triple;
             const unsigned holeCount = holes[a] + holes[b] + holes[c];
             live_[t] = holeCount != 0 && holeCount != 3 ? 1 : 0;
-        }
+        });
         spread();
         // What is not live keeps the root's cells: three tiles, or three holes.
-        for (std::size_t t = 0; t < live_.size(); ++t) {
-            if (live_[t] == 0 && holes[triple(t)[0]] != 0) {
+        forEachTriple([&](std::size_t t, const Triple& triple) {
+            if (live_[t] == 0 && holes[triple[0]] != 0) {
                 (t < sortedStart_   ? holesInRowsAsGiven_
                  : t < columnStart_ ? holesInRowsSorted_
                                     : holesInColumns_) = true;
             }
+        });
+    }
+
+    // Calls `visit` with the number and the places of every triple but the sorted rows of
+    // three of the runs left unread, which are not live.
+    template <class Visit>
+    void forEachTriple(const Visit& visit) const {
+        for (std::size_t t = 0; t < sortedStart_; ++t) {
+            visit(t, reading_.rowsAsGiven[t]);
+        }
+        forEachReadSortedRow(layout_, reading_, [&](std::size_t rank) {
+            visit(sortedStart_ + (rank - layout_.firstRow), layout_.sortedRow(rank));
+        });
+        for (std::size_t t = columnStart_; t < live_.size(); ++t) {
+            visit(t, layout_.column(layout_.firstColumn + (t - columnStart_)));
         }
     }
 
@@ -334,11 +455,14 @@ class LiveTriples {
     // places: the columns hold ranks 0 to 2 only, and a column beyond the third crosses no
     // row of three. The other triples make no other triple live.
     void spread() {
+        const auto seedOne = [&](std::size_t t) {
+            if (live_[t] != 0) {
+                pending_.push_back(static_cast<std::uint32_t>(t));
+            }
+        };
         const auto seed = [&](std::size_t from, std::size_t to) {
             for (std::size_t t = from; t < to; ++t) {
-                if (live_[t] != 0) {
-                    pending_.push_back(static_cast<std::uint32_t>(t));
-                }
+                seedOne(t);
             }
         };
         // A column beyond the third crosses no row of three in either shape, so it makes no
@@ -351,7 +475,10 @@ class LiveTriples {
             seed(sortedStart_,
                  std::min(columnStart_, sortedStart_ + (firstRow < 3 ? 3 - firstRow : 0)));
         } else {
-            seed(0, columnStart_);
+            seed(0, sortedStart_);
+            forEachReadSortedRow(layout_, reading_, [&](std::size_t rank) {
+                seedOne(sortedStart_ + (rank - layout_.firstRow));
+            });
         }
         seed(columnStart_, narrowColumnsEnd);
         while (!pending_.empty()) {
@@ -374,8 +501,18 @@ class LiveTriples {
             }
         };
         const auto [column, rank] = layout_.columnAndRank(at);
-        if (!layout_.sorted && at < layout_.wideStart && reading_.rowAsGivenOf[at] != none) {
-            makeLive(reading_.rowAsGivenOf[at]);
+        if (!layout_.sorted && column < 3) {
+            // The row of three as given that holds the place, if any: the places of a column
+            // rise from one row of three to the next.
+            const std::vector<Triple>& rows = reading_.rowsAsGiven;
+            const auto row =
+                std::lower_bound(rows.begin(), rows.end(), at,
+                                 [j = column](const Triple& triple, std::uint32_t place) {
+                                     return triple[j] < place;
+                                 });
+            if (row != rows.end() && (*row)[column] == at) {
+                makeLive(static_cast<std::size_t>(row - rows.begin()));
+            }
         }
         if (column < 3 && rank >= layout_.firstRow && rank < layout_.endRow) {
             makeLive(sortedStart_ + (rank - layout_.firstRow));
@@ -407,8 +544,8 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
     Reading reading = read(root, layout);
     frame.hole_ = reading.hole;
     const LiveTriples live(layout, reading);
-    frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven();
-    frame.holesInRowsSorted_ = live.holesInRowsSorted();
+    frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven() || reading.threeHolesAsGiven;
+    frame.holesInRowsSorted_ = live.holesInRowsSorted() || reading.threeHolesSorted;
     frame.holesInColumns_ = live.holesInColumns();
 
     // The live triples, over the live places in the order of their numbers: every place
@@ -430,11 +567,11 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
         }
     }
     frame.rowsSorted_.reserve(layout.endRow - layout.firstRow);
-    for (std::size_t k = layout.firstRow; k < layout.endRow; ++k) {
+    forEachReadSortedRow(layout, reading, [&](std::size_t k) {
         if (live.sortedRow(k)) {
             keep(frame.rowsSorted_, layout.sortedRow(k));
         }
-    }
+    });
     frame.columns_.reserve(layout.endColumn - layout.firstColumn);
     for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
         if (live.column(j)) {
@@ -442,9 +579,9 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
         }
     }
     // The inert places are dropped from the boards when they are at least as many as the
-    // live ones; fewer of them the boards keep at the root's cells, which no move changes, as
-    // dropping them would cost more than they do.
-    if (2 * liveCount <= layout.placeCount()) {
+    // live ones, or when some of them were left unread; fewer of them the boards keep at the
+    // root's cells, which no move changes, as dropping them would cost more than they do.
+    if (reading.unread || 2 * liveCount <= layout.placeCount()) {
         frame.keepOnly(livePlace, liveCount, reading.packed);
     }
     return {std::move(frame), LiveBoard(std::move(reading.packed))};
@@ -457,6 +594,12 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     livePlaces_.resize(liveCount);
     std::uint32_t kept = 0;
     for (std::uint32_t at = 0; at < live.size(); ++at) {
+        // Eight places at a time where none of them is live, as most are on a board of many
+        // rows whose cells no move changes.
+        if (at % 8 == 0 && live.size() - at >= 8 && noneOfEight(live.data() + at)) {
+            at += 7;
+            continue;
+        }
         if (live[at] != 0) {
             index[at] = kept;
             livePlaces_[kept] = at;

@@ -49,7 +49,8 @@ namespace solver::compact {
 // outright where a triple of three holes of that kind refuses it. That is all the search
 // holds of a board (with the inert places too, where they are fewer than the live ones and
 // dropping them would cost more than holding them), and all that a move reads and writes;
-// the inert rest of the board is read once, when the frame is made.
+// the inert rest of the board is read once, when the frame is made, and the rows that no
+// triple holds a cell of are not read at all.
 
 // What the shifts towards the start (L, U) and towards the end (R, D) do to three cells of a
 // row or column, by where its holes are: `shiftEffects[holes]`, with bit k of `holes` set for

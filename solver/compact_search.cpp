@@ -39,14 +39,19 @@ bool undecided(unsigned effects) {
 // made of it.
 bool horizontalMovesShowACycle(const puzzle::FlatBoard& root) {
     unsigned effects = 0;
-    for (const std::span<const puzzle::Tile> row : puzzle::rowsOf(root)) {
-        if (row.size() != 3) {
-            continue;
+    const std::span<const std::size_t> lengths = root.rowLengths;
+    const puzzle::Tile* row = root.tiles.data();
+    for (std::size_t r = 0; r < lengths.size(); ++r) {
+        const std::size_t length = lengths[r];
+        if (length == 3) {
+            effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
+            if (undecided(effects)) {
+                return false;
+            }
+        } else if (length == 0) {
+            r = puzzle::nextNonEmptyRow(lengths, r + 1) - 1;
         }
-        effects |= shiftEffects[holesOf(row[0], row[1], row[2])];
-        if (undecided(effects)) {
-            return false;
-        }
+        row += length;
     }
     return true;
 }

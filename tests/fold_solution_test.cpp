@@ -6,15 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <variant>
 
+#include "frontend/board_reader.hpp"
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/general_search.hpp"
 #include "tests/oracles.hpp"
 #include "tests/sanitizers.hpp"
 #include "tests/support.hpp"
+#include "tests/support/plain_board_reader.hpp"
 
 namespace solver {
 namespace {
@@ -159,6 +162,85 @@ INSTANTIATE_TEST_SUITE_P(Families, FoldSolutionFamilyTest, testing::ValuesIn(fam
                          [](const testing::TestParamInfo<Family>& info) {
                              return std::string(info.param.name);
                          });
+
+// A family of bench/odd_boards.txt: a board of it is the head, the unit repeated, and the
+// tail.
+struct OddFamily {
+    std::string name;
+    int status = 0;
+    std::string head;
+    std::string unit;
+    std::string tail;
+
+    std::string board(std::size_t units) const {
+        std::string text = head;
+        for (std::size_t n = 0; n < units; ++n) {
+            text += unit;
+        }
+        return text + tail;
+    }
+};
+
+std::vector<OddFamily> oddFamilies() {
+    std::ifstream file(std::filesystem::path(__FILE__).parent_path().parent_path() / "bench" /
+                       "odd_boards.txt");
+    std::vector<OddFamily> families;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> fields(1);
+        for (const char c : line) {
+            if (c == '|') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        EXPECT_EQ(fields.size(), 5U) << line;
+        fields.resize(5);
+        families.push_back({fields[0], std::stoi(fields[1]), fields[2], fields[3], fields[4]});
+    }
+    return families;
+}
+
+// The families that bench/process_bench.sh grows to the argument limit, at every small number
+// of grown rows, where the ranks of the rows cross those of the triples that moves shift, and
+// at larger sizes up to the limit: read as the plain reader reads them, refused with one byte
+// appended, and answered as the plain search answers them, with the status the table gives.
+TEST(FoldSolutionTest, OddBoardFamiliesAsThePlainSearch) {
+    const std::vector<OddFamily> families = oddFamilies();
+    ASSERT_GE(families.size(), 11U);
+    // The largest board whose refused twin is an argument the kernel takes.
+    constexpr std::size_t argumentLimit = 128 * 1024 - 2;
+    for (const OddFamily& family : families) {
+        std::vector<std::size_t> counts;
+        for (std::size_t units = 0; units <= 12; ++units) {
+            counts.push_back(units);
+        }
+        const std::size_t fixed = family.head.size() + family.tail.size();
+        for (const std::size_t bytes : {std::size_t{1000}, std::size_t{10000}, argumentLimit}) {
+            counts.push_back((bytes - fixed) / family.unit.size());
+        }
+        for (const std::size_t units : counts) {
+            const std::string text = family.board(units);
+            SCOPED_TRACE(family.name + ", " + std::to_string(units) + " units");
+            ASSERT_LE(text.size(), argumentLimit);
+            const std::optional<puzzle::FlatBoard> read = frontend::readBoard(text);
+            const plain::Reading plainRead = plain::readBoard(text);
+            ASSERT_EQ(plainRead.outcome, plain::Outcome::Read);
+            ASSERT_TRUE(read);
+            ASSERT_EQ(*read, puzzle::flatOf(plainRead.board));
+            EXPECT_FALSE(frontend::readBoard(text + "x"));
+            EXPECT_EQ(plain::readBoard(text + "x").outcome, plain::Outcome::Refused);
+            const SearchOutcome outcome = foldSolution(initialQueue(unfoldSpiel(*read)));
+            EXPECT_EQ(std::holds_alternative<MovePath>(outcome), family.status == 0);
+            EXPECT_EQ(outcomeString(outcome),
+                      outcomeString(searchGeneral(queueOf(plainRead.board), referenceBound)));
+        }
+    }
+}
 
 TEST(FoldSolutionTest, ATileNumberedZeroIsNoHole) {
     // Without a hole the moves never run out, and the tiles are not the goal's.

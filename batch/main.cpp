@@ -69,11 +69,6 @@ int writeAll(int fd, std::string_view text) {
     return frontend::writeAll(fd, text) ? 0 : errno;
 }
 
-// The threads of the machine this process may run on.
-unsigned cores() {
-    return library::availableThreads();
-}
-
 // Standard error, shared by the messages of the entry and the progress line of the writer
 // thread: a message first clears the progress line it would otherwise be written into. The
 // progress line shows the share of the input read when `meter` knows its size.
@@ -316,7 +311,8 @@ int run(std::string_view program, int argc, char** argv) {
     std::timed_mutex outputLock;
     const batch::SignalStop signalStop(outputLock, writePatience());
     OutputSink sink(standardError, outputLock);
-    batch::Pipeline pipeline(options.separator, options.threads != 0 ? options.threads : cores(),
+    batch::Pipeline pipeline(options.separator,
+                             options.threads != 0 ? options.threads : library::availableThreads(),
                              sink);
     int status = EXIT_SUCCESS;
     for (const Input& input : inputs) {

@@ -184,6 +184,13 @@ async function newPage({ width = 1280, height = 800, scheme = "light", mobile = 
   });
   const failures = [];
   page.on("pageerror", (error) => failures.push(String(error)));
+  // What the browser reports on the console as an error, a refusal of the page's policy
+  // among them, is a failure too.
+  page.on("console", (message) => {
+    if (message.type() === "error") {
+      failures.push(message.text());
+    }
+  });
   page.failures = failures;
   return page;
 }

@@ -282,6 +282,50 @@ TEST(ResultTest, OffersTheMembersOfExpected) {
 #pragma GCC diagnostic pop
 }
 
+// Taking the value of a failure or the failure of a value ends the process with the
+// message that names the mistake, in every build: a Release build, without assertions, too.
+// Each misuse is made through every member that reads the value.
+class ResultDeathTest : public testing::Test {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    static solve::Result<Path> failed() { return solve::solveText("--help"); }
+    static solve::Result<Path> answered() {
+        return solve::solveText("[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    }
+};
+
+constexpr const char* valueOfFailure =
+    "solve::Result: value\\(\\), \\* or -> on a result that holds a failure; check "
+    "has_value\\(\\) first";
+
+TEST_F(ResultDeathTest, TheValueOfAFailureEndsTheProcessWithAMessage) {
+    const solve::Result<Path> constant = failed();
+    solve::Result<Path> mutableFailure = failed();
+    EXPECT_DEATH(static_cast<void>(constant.value()), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(mutableFailure.value()), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(failed().value()), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(*constant), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(*mutableFailure), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(*failed()), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(constant->size()), valueOfFailure);
+    EXPECT_DEATH(static_cast<void>(mutableFailure->size()), valueOfFailure);
+    // A result whose value is not a path, whatever the failure.
+    EXPECT_DEATH(static_cast<void>(solve::boardAtDistance(32, 1).value()), valueOfFailure);
+}
+
+TEST_F(ResultDeathTest, TheFailureOfAValueEndsTheProcessWithAMessage) {
+    const char* const failureOfValue =
+        "solve::Result: error\\(\\) on a result that holds a value; check has_value\\(\\) "
+        "first";
+    const solve::Result<Path> answer = answered();
+    EXPECT_DEATH(static_cast<void>(answer.error()), failureOfValue);
+    EXPECT_DEATH(static_cast<void>(answered().error()), failureOfValue);
+    // The empty path is a value too, not a failure.
+    EXPECT_DEATH(static_cast<void>(solve::solveBoard(solve::goalBoard().value()).error()),
+                 failureOfValue);
+}
+
 TEST(VersionTest, TheMacrosAreTheLibrarysVersion) {
     EXPECT_EQ(solve::version(), SOLVE_VERSION_STRING);
     EXPECT_EQ(std::to_string(SOLVE_VERSION_MAJOR) + "." + std::to_string(SOLVE_VERSION_MINOR) +

@@ -6,7 +6,9 @@
 //
 // Every call is safe to make from many threads at once (the library holds no state), never
 // writes to a standard stream, never ends the process and never throws: a failed allocation
-// comes back as `Failure::OutOfMemory`.
+// comes back as `Failure::OutOfMemory`. The one exception is the caller's mistake of taking
+// the value of a failed `Result` or the failure of a successful one, which ends the process
+// with a message (see `Result`).
 //
 //     #include <solve/solve.hpp>
 //
@@ -19,9 +21,10 @@
 //     }
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,11 +86,29 @@ enum class Failure : std::uint8_t {
     NoSuchDistance,
 };
 
+namespace detail {
+
+// Ends the process on a misuse of a `Result`: writes `message` to the standard error stream
+// and aborts, in every build, so that the mistake stops where it is made rather than reading
+// through a null pointer or carrying on with a failure that never happened.
+#if defined(__GNUC__) || defined(__clang__)
+[[gnu::cold, gnu::noinline]]
+#endif
+[[noreturn]] inline void
+endOnMisusedResult(const char* message) noexcept {
+    std::fputs(message, stderr);
+    std::abort();
+}
+
+}  // namespace detail
+
 // A value, or the failure that took its place; never both. Its members are named as those
 // of `std::expected<T, Failure>`, which it is meant to become once the library may require
-// C++23. Unlike `std::expected`, nothing of it throws: `value()` and `*` on a failure, and
-// `error()` on a value, are the caller's mistake, caught by an assertion where assertions are
-// on.
+// C++23. Unlike `std::expected`, nothing of it throws. Taking the value of a failure (`value()`,
+// `*`, `->`) and the failure of a value (`error()`) are the caller's mistake: the process ends
+// there with a message on the standard error stream and `std::abort()`, in every build,
+// whether assertions are on or off. Check `has_value()` (or the result as a `bool`) first, or
+// use `value_or()`.
 template <typename T>
 class [[nodiscard]] Result {
   public:
@@ -129,8 +150,12 @@ class [[nodiscard]] Result {
     // The failure; only when not `has_value()`.
     [[nodiscard]] Failure error() const noexcept {
         const Failure* failure = std::get_if<1>(&held_);
-        assert(failure != nullptr);
-        return failure != nullptr ? *failure : Failure::UnreadableBoard;
+        if (failure == nullptr) {
+            detail::endOnMisusedResult(
+                "solve::Result: error() on a result that holds a value; check has_value() "
+                "first\n");
+        }
+        return *failure;
     }
 
     // The names of 1.1, kept until 2.0.
@@ -140,14 +165,22 @@ class [[nodiscard]] Result {
     friend bool operator==(const Result&, const Result&) = default;
 
   private:
+    static constexpr const char* valueOfFailure =
+        "solve::Result: value(), * or -> on a result that holds a failure; check has_value() "
+        "first\n";
+
     const T* held() const noexcept {
         const T* value = std::get_if<0>(&held_);
-        assert(value != nullptr);
+        if (value == nullptr) {
+            detail::endOnMisusedResult(valueOfFailure);
+        }
         return value;
     }
     T* held() noexcept {
         T* value = std::get_if<0>(&held_);
-        assert(value != nullptr);
+        if (value == nullptr) {
+            detail::endOnMisusedResult(valueOfFailure);
+        }
         return value;
     }
 

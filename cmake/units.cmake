@@ -29,31 +29,52 @@ function(solve_unit target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
-# solve_program(TARGET): a program the page's build leaves out, and so its install too.
+# solve_program(TARGET): a program, or what only the programs and tests use, which the page's
+# build leaves out, and so its install too, as does a build without SOLVE_BUILD_PROGRAMS unless
+# a test needs it.
 function(solve_program target)
-  if(EMSCRIPTEN)
+  if(EMSCRIPTEN OR NOT SOLVE_BUILD_PROGRAMS)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()
 
-# solve_install_program(TARGET): installs a program in the folder of programs. On a shared build
-# of the library the installed program finds the library by a RUNPATH relative to its own
-# folder, except under a system prefix (/usr, or /), whose library folder the dynamic linker
-# searches anyway and where distributions allow no RUNPATH. The prefix is the one installed
-# to, which `cmake --install --prefix` may change.
+# solve_install_program(TARGET [WITHOUT_LIBRARY]): installs a program in the folder of programs.
+# On a shared build of the library the installed program finds the library by a RUNPATH: the
+# library folder relative to the program's own (e.g. $ORIGIN/../lib), or the library folder
+# itself where it was given as an absolute path. No RUNPATH under a system prefix (/usr, or /)
+# when the library folder is the prefix's own, which the dynamic linker searches anyway and
+# where distributions allow no RUNPATH, nor on a program built WITHOUT_LIBRARY, from the units
+# themselves, which needs none. The prefix is the one installed to, which `cmake --install
+# --prefix` may change.
 function(solve_install_program target)
-  if(EMSCRIPTEN)
+  cmake_parse_arguments(PARSE_ARGV 1 solve "WITHOUT_LIBRARY" "" "")
+  if(EMSCRIPTEN OR NOT SOLVE_INSTALL OR NOT SOLVE_BUILD_PROGRAMS)
     return()
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(BUILD_SHARED_LIBS)
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-    install(CODE "
-      include([[${PROJECT_SOURCE_DIR}/cmake/system_prefix.cmake]])
-      solve_is_system_prefix(\"\${CMAKE_INSTALL_PREFIX}\" solve_system_prefix)
-      if(solve_system_prefix)
-        file(RPATH_REMOVE FILE
-             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
-      endif()")
+  if(NOT BUILD_SHARED_LIBS OR solve_WITHOUT_LIBRARY)
+    return()
   endif()
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${CMAKE_INSTALL_LIBDIR}")
+    return()
+  endif()
+  # The RUNPATH, and where the program is installed as the install script sees it: under the
+  # prefix being installed to, unless the folder of programs is absolute.
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    set_target_properties(${target} PROPERTIES
+                          INSTALL_RPATH "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}")
+    set(installed "\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
+  else()
+    file(RELATIVE_PATH to_library "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_library}")
+    set(installed
+        "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
+  endif()
+  install(CODE "
+    include([[${PROJECT_SOURCE_DIR}/cmake/system_prefix.cmake]])
+    solve_is_system_prefix(\"\${CMAKE_INSTALL_PREFIX}\" solve_system_prefix)
+    if(solve_system_prefix)
+      file(RPATH_REMOVE FILE \"${installed}\")
+    endif()")
 endfunction()

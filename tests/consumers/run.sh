@@ -116,6 +116,17 @@ done < <(find "$root" -type f \( -path '*/bin/*' -o -name 'libsolve.so*' \))
 echo "no RUNPATH under /usr"
 
 # The library built inside another project with add_subdirectory, without GoogleTest or the
-# programs' tests.
+# programs' tests: its `all` builds the library alone, not the programs, and its install holds
+# its own program and nothing of the library's.
 with_cmake subdirectory subdirectory -DSOLVE_SOURCE="$source_dir"
 echo "add_subdirectory: the example prints what the README says"
+programs=$(find "$work/subdirectory/solve" -type f \( -name solve -o -name solve-batch \))
+[[ -z $programs ]] || { echo "add_subdirectory builds programs of the library:"; echo "$programs"; exit 1; }
+cmake --install "$work/subdirectory" --prefix "$work/subdirectory-prefix" >/dev/null
+installed=$(cd "$work/subdirectory-prefix" && find . -type f | sort)
+[[ $installed == ./bin/example ]] || {
+    echo "add_subdirectory installs more than the program that embeds the library:"
+    echo "$installed"
+    exit 1
+}
+echo "add_subdirectory: the library alone is built, and nothing of it is installed"

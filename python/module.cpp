@@ -473,7 +473,7 @@ py::list solveMany(py::handle texts, py::handle threads) {
         const std::string_view view = textBytes(item, spare);
         views.push_back(view.data() == spare.data() ? held.emplace_back(std::move(spare)) : view);
     }
-    const py::list results =
+    py::list results =
         py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(views.size())));
     if (!results) {
         throw py::error_already_set();
@@ -702,7 +702,7 @@ PYBIND11_MODULE(_solve, m) {
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) {
-                std::rethrow_exception(thrown);
+                std::rethrow_exception(std::move(thrown));
             }
         } catch (const FailureError& error) {
             PyErr_SetObject(exceptions.of(error.failure).ptr(), failureString(error.failure).ptr());

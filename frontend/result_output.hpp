@@ -9,16 +9,18 @@
 #include <type_traits>
 
 #include "puzzle/direction.hpp"
+#include "solve/solve.hpp"
 #include "solver/outcome.hpp"
 
 namespace frontend {
 
-// The one-letter names of the directions by their values, from `puzzle::directionName`.
+// The letters of the directions by their values, which the library's public directions and
+// `puzzle::Direction` share: the public header's `solve::directionLetter`, the one table of
+// them for every face.
 inline constexpr std::array<char, 4> directionLetters = [] {
     std::array<char, 4> letters{};
-    for (const puzzle::Direction direction :
-         {puzzle::Direction::L, puzzle::Direction::R, puzzle::Direction::U, puzzle::Direction::D}) {
-        letters.at(static_cast<std::size_t>(direction)) = puzzle::directionName(direction)[0];
+    for (const solve::Direction direction : solve::moveOrder) {
+        letters.at(static_cast<std::size_t>(direction)) = solve::directionLetter(direction);
     }
     return letters;
 }();

@@ -80,6 +80,28 @@ TEST(AdmittedMovesTest, AreTheMovesOfAPathOfOneMoveInTheSearchsOrder) {
     EXPECT_EQ(goalMoves[1].direction, Direction::U);
 }
 
+// The public order of the moves is the search's, and each direction's letter is the one the
+// result line and `directionName` give; both are constants a face may use at compile time.
+static_assert(solve::moveOrder.size() == 4 && solve::directionLetter(Direction::U) == 'U');
+
+TEST(MoveOrderTest, IsTheOrderOfTheSearchWithTheLettersOfTheResultLine) {
+    EXPECT_EQ(solve::moveOrder, moveOrder);
+    // A hole in the centre admits every move, listed in the order the search tries them.
+    const Board centre{{I(1), I(2), I(3)}, {I(4), Loch, I(5)}, {I(6), I(7), I(8)}};
+    std::vector<Direction> admitted;
+    for (const solve::Move& move : solve::admittedMoves(centre).value()) {
+        admitted.push_back(move.direction);
+    }
+    EXPECT_EQ(admitted, std::vector<Direction>(solve::moveOrder.begin(), solve::moveOrder.end()));
+    const std::string letters = "LURD";
+    for (std::size_t i = 0; i < solve::moveOrder.size(); ++i) {
+        const Direction direction = solve::moveOrder.at(i);
+        EXPECT_EQ(solve::directionLetter(direction), letters.at(i));
+        EXPECT_EQ(solve::directionName(direction), std::string(1, letters.at(i)));
+        EXPECT_EQ(solve::pathLine(Path{direction}).value(), "[" + letters.substr(i, 1) + "]\n");
+    }
+}
+
 TEST(DistanceTableTest, GivesTheAnswersLengthAndFirstMoveForEveryArrangement) {
     std::size_t reachable = 0;
     int farthest = 0;

@@ -39,8 +39,32 @@
 
 namespace solve {
 
-// The way the hole travels by one cell in a move.
+// The way the hole travels by one cell in a move. The enumerators keep the order and the
+// values of 1.0 (L, R, U, D) for every 1.x release, since callers may have stored them; the
+// order in which moves are tried and answers compared is `moveOrder`, which 2.0 is to give the
+// enumerators too.
 enum class Direction : std::uint8_t { L, R, U, D };
+
+// The order in which the search tries a board's moves and compares equally short answers,
+// move by move: L, U, R, D. `admittedMoves` lists a board's moves in it; a face that numbers
+// the moves numbers them by it.
+inline constexpr std::array<Direction, 4> moveOrder{Direction::L, Direction::U, Direction::R,
+                                                    Direction::D};
+
+// The letter of a direction in the result line: 'L', 'R', 'U' or 'D'.
+[[nodiscard]] constexpr char directionLetter(Direction direction) noexcept {
+    switch (direction) {
+        case Direction::L:
+            return 'L';
+        case Direction::R:
+            return 'R';
+        case Direction::U:
+            return 'U';
+        case Direction::D:
+            return 'D';
+    }
+    return '?';
+}
 
 // One cell of a board: the hole (`Loch`) or a numbered tile (`I(n)`). There is one hole:
 // every tile with `hole` set equals `Loch`, whatever its `number` holds, so that
@@ -206,7 +230,7 @@ class [[nodiscard]] Result {
 // brackets, separated by commas, and a line feed, e.g. "[L,U,R,D]\n"; "[]\n" for no move.
 [[nodiscard]] SOLVE_API Result<std::string> pathLine(const Path& path) noexcept;
 
-// The one-letter name of a direction: "L", "R", "U" or "D".
+// The one-letter name of a direction: "L", "R", "U" or "D", `directionLetter` as a text.
 [[nodiscard]] SOLVE_API std::string_view directionName(Direction direction) noexcept;
 
 // The fixed text `solve` prints for a failure after its name and ": ". The exhausted queue's

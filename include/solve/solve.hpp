@@ -115,11 +115,7 @@ namespace detail {
 // Ends the process on a misuse of a `Result`: writes `message` to the standard error stream
 // and aborts, in every build, so that the mistake stops where it is made rather than reading
 // through a null pointer or carrying on with a failure that never happened.
-#if defined(__GNUC__) || defined(__clang__)
-[[gnu::cold, gnu::noinline]]
-#endif
-[[noreturn]] inline void
-endOnMisusedResult(const char* message) noexcept {
+[[noreturn]] inline void endOnMisusedResult(const char* message) noexcept {
     std::fputs(message, stderr);
     std::abort();
 }

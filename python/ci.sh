@@ -3,7 +3,7 @@
 # the repository: `source python/ci.sh`, then `python_module` (a step of its own).
 #
 # python_module installs the Debian packages the module needs where they are missing (without
-# recommended packages), then runs the README's command of its Python section in a fresh clone
+# recommended packages), then runs the install command of doc/python.md in a fresh clone
 # (a virtual environment of Debian's python3 with --system-site-packages, and pip install
 # --no-build-isolation of the clone, with no package index to download from) and the module's
 # tests against that installed copy, from outside the tree and against the release build's
@@ -37,10 +37,9 @@ python_imports() {
         [[ $file == "$2"/* ]]
 }
 
-# The README's install command: the first sh block of its Python section.
+# The install command of the Python guide: its first sh block.
 python_readme_command() {
-    awk '/^## / { section = $0 } section == "## Python" && /^```sh$/ { inside = 1; next }
-        inside && /^```$/ { exit } inside' README.md
+    awk '/^```sh$/ { inside = 1; next } inside && /^```$/ { exit } inside' doc/python.md
 }
 
 python_module() {

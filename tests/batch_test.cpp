@@ -395,10 +395,10 @@ TEST(BatchProgramTest, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
 
 TEST(BatchProgramTest, TheReadmesExampleWritesWhatItShows) {
     // The first code block of the section "Batch": a shell command line, then its output.
-    std::ifstream readme(README_PATH);
-    ASSERT_TRUE(readme) << README_PATH;
+    std::ifstream readme(BATCH_GUIDE_PATH);
+    ASSERT_TRUE(readme) << BATCH_GUIDE_PATH;
     std::string line;
-    while (std::getline(readme, line) && line != "## Batch") {
+    while (std::getline(readme, line) && line != "# Batch") {
     }
     while (std::getline(readme, line) && line != "```") {
     }

@@ -1,15 +1,21 @@
-// The examples of the README and the man page, run against the built program. The documents
-// are read when the test runs, so an edited or added example is checked as it stands:
+// The examples of the README, of every guide in doc/ and of the man page, run against the
+// built program. The documents are read when the test runs, so an edited or added example, or
+// an added guide, is checked as it stands:
 // - every `$ solve ...` example must print exactly the lines shown after it;
-// - every example of the notation (README: the code in the last column of the tables of
+// - every example of the notation (guides: the code in the last column of the tables of
 //   "Board notation"; man page: the bold text of BOARD NOTATION) must be read as a board, or
-//   refused when it stands among the refused texts.
+//   refused when it stands among the refused texts;
+// - every link between the README and the guides leads to a file, and to a heading of it
+//   where it names one, and the README links every guide.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -24,7 +30,7 @@ program::Outcome run(const std::vector<std::string>& arguments) {
     return program::run("solve", arguments);
 }
 
-std::vector<std::string> linesOf(const char* path) {
+std::vector<std::string> linesOf(const std::string& path) {
     std::ifstream file(path);
     EXPECT_TRUE(file) << "cannot read " << path;
     std::vector<std::string> lines;
@@ -127,7 +133,8 @@ std::string unescapeRoff(std::string_view text) {
 // examples in which some lines begin the refused examples and others the accepted ones.
 struct Document {
     const char* name;
-    const char* path;
+    // The files of the document, read in turn; a section ends with its file.
+    std::vector<std::string> (*paths)();
     // Lines that open and close a block of examples.
     bool (*opensBlock)(std::string_view line);
     bool (*closesBlock)(std::string_view line);
@@ -163,39 +170,44 @@ void collectCommands(const std::vector<std::string>& block, std::vector<CommandE
 
 std::vector<CommandExample> commandsOf(const Document& document) {
     std::vector<CommandExample> examples;
-    std::vector<std::string> block;
-    bool inBlock = false;
-    for (const std::string& line : linesOf(document.path)) {
-        if (!inBlock && document.opensBlock(line)) {
-            inBlock = true;
-        } else if (inBlock && document.closesBlock(line)) {
-            collectCommands(block, examples);
-            block.clear();
-            inBlock = false;
-        } else if (inBlock) {
-            block.push_back(document.shown(line));
+    for (const std::string& path : document.paths()) {
+        std::vector<std::string> block;
+        bool inBlock = false;
+        for (const std::string& line : linesOf(path)) {
+            if (!inBlock && document.opensBlock(line)) {
+                inBlock = true;
+            } else if (inBlock && document.closesBlock(line)) {
+                collectCommands(block, examples);
+                block.clear();
+                inBlock = false;
+            } else if (inBlock) {
+                block.push_back(document.shown(line));
+            }
         }
+        EXPECT_FALSE(inBlock) << "an example block that does not close in " << path;
     }
     return examples;
 }
 
 std::vector<NotationExample> notationOf(const Document& document) {
     std::vector<NotationExample> examples;
-    bool inSection = false;
-    bool refused = false;
-    std::string previous;
-    for (const std::string& line : linesOf(document.path)) {
-        if (startsWith(line, document.sectionPrefix)) {
-            inSection = line == document.notationSection;
-            refused = false;
-        }
-        if (inSection) {
-            refused = document.refusedFrom(previous, line).value_or(refused);
-            for (const std::string& text : document.examplesOf(line)) {
-                examples.push_back({text, refused});
+    for (const std::string& path : document.paths()) {
+        bool inSection = false;
+        bool refused = false;
+        std::string previous;
+        for (const std::string& line : linesOf(path)) {
+            if (startsWith(line, document.sectionPrefix)) {
+                inSection = line == document.notationSection;
+                refused = false;
             }
+            if (inSection) {
+                refused = document.refusedFrom(previous, line).value_or(refused);
+                for (const std::string& text : document.examplesOf(line)) {
+                    examples.push_back({text, refused});
+                }
+            }
+            previous = line;
         }
-        previous = line;
     }
     return examples;
 }
@@ -241,11 +253,30 @@ std::vector<std::string> requestArguments(std::string_view line) {
     return arguments;
 }
 
-// The README: fenced code blocks, and under "Board notation" tables whose first heading is
-// "accepted" or "refused", with the examples as the code in their last column.
+// The guides: every markdown file of doc/, in the order of their names.
+std::vector<std::string> guidePaths() {
+    std::vector<std::string> paths;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(GUIDES_DIR)) {
+        if (entry.path().extension() == ".md") {
+            paths.push_back(entry.path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::string> readmeAndGuidePaths() {
+    std::vector<std::string> paths = guidePaths();
+    paths.insert(paths.begin(), README_PATH);
+    return paths;
+}
+
+// The README and the guides: fenced code blocks, and under "Board notation" tables whose first
+// heading is "accepted" or "refused", with the examples as the code in their last column.
 const Document readme{
-    "Readme",
-    README_PATH,
+    "ReadmeAndGuides",
+    readmeAndGuidePaths,
     [](std::string_view line) { return startsWith(line, "```"); },
     [](std::string_view line) { return startsWith(line, "```"); },
     [](std::string_view line) { return std::string(line); },
@@ -272,7 +303,7 @@ const Document readme{
 // but the names `I` and `Loch` themselves, refused under the subsection "Refused texts".
 const Document manPage{
     "ManPage",
-    MAN_PAGE_PATH,
+    [] { return std::vector<std::string>{MAN_PAGE_PATH}; },
     [](std::string_view line) { return line == ".nf"; },
     [](std::string_view line) { return line == ".fi"; },
     [](std::string_view line) {
@@ -370,6 +401,126 @@ INSTANTIATE_TEST_SUITE_P(Documents, DocsTest, testing::Values(readme, manPage),
                              return std::string(info.param.name);
                          });
 
+// A markdown text without its fenced blocks and code spans, which hold brackets and
+// parentheses of their own.
+std::string proseOf(const std::vector<std::string>& lines) {
+    std::string prose;
+    bool fenced = false;
+    bool code = false;
+    for (const std::string& line : lines) {
+        if (startsWith(line, "```")) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced) {
+            continue;
+        }
+        for (const char c : line) {
+            if (c == '`') {
+                code = !code;
+            } else if (!code) {
+                prose += c;
+            }
+        }
+        prose += '\n';
+    }
+    return prose;
+}
+
+// The targets of the links of a markdown text: what stands in the parentheses after "](".
+std::vector<std::string> linkTargets(std::string_view prose) {
+    std::vector<std::string> targets;
+    for (std::size_t at = prose.find("]("); at != std::string_view::npos;
+         at = prose.find("](", at + 2)) {
+        const std::size_t end = prose.find(')', at + 2);
+        EXPECT_NE(end, std::string_view::npos) << "a link without its end: " << prose.substr(at);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        targets.emplace_back(prose.substr(at + 2, end - at - 2));
+    }
+    return targets;
+}
+
+// The anchor of a markdown heading, as pages that show markdown make it: in lower case, blanks
+// as hyphens, and nothing but letters, digits, hyphens and underscores.
+std::string anchorOf(std::string_view heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        if (c == ' ') {
+            anchor += '-';
+        } else if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return anchor;
+}
+
+// The anchors of the headings of a markdown file.
+std::set<std::string> anchorsOf(const std::string& path) {
+    std::set<std::string> anchors;
+    std::istringstream prose(proseOf(linesOf(path)));
+    for (std::string line; std::getline(prose, line);) {
+        const std::size_t text = line.find_first_not_of('#');
+        if (text > 0 && text != std::string::npos && line[text] == ' ') {
+            anchors.insert(anchorOf(line.substr(text + 1)));
+        }
+    }
+    return anchors;
+}
+
+// A link's file, relative to the document that holds it, and its anchor; a link within the
+// document names no file.
+struct LinkTarget {
+    std::filesystem::path file;
+    std::string anchor;
+};
+
+LinkTarget targetOf(const std::string& document, std::string_view link) {
+    const std::size_t hash = std::min(link.find('#'), link.size());
+    const std::string_view file = link.substr(0, hash);
+    return {file.empty() ? std::filesystem::path(document)
+                         : std::filesystem::path(document).parent_path() / file,
+            std::string(link.substr(std::min(hash + 1, link.size())))};
+}
+
+TEST(DocsLinksTest, EveryLinkLeadsToAFileAndToTheHeadingItNames) {
+    std::size_t links = 0;
+    for (const std::string& document : readmeAndGuidePaths()) {
+        for (const std::string& link : linkTargets(proseOf(linesOf(document)))) {
+            if (link.find("://") != std::string::npos) {
+                continue;
+            }
+            SCOPED_TRACE(document + ": " + link);
+            ++links;
+            const LinkTarget target = targetOf(document, link);
+            ASSERT_TRUE(std::filesystem::is_regular_file(target.file)) << target.file;
+            if (!target.anchor.empty()) {
+                EXPECT_EQ(anchorsOf(target.file.string()).count(target.anchor), 1U)
+                    << "no heading of " << target.file << " has the anchor " << target.anchor;
+            }
+        }
+    }
+    // A reading that finds no link would pass every document.
+    EXPECT_GE(links, 10U);
+}
+
+TEST(DocsLinksTest, TheReadmeLinksEveryGuide) {
+    std::set<std::filesystem::path> linked;
+    for (const std::string& link : linkTargets(proseOf(linesOf(README_PATH)))) {
+        const std::filesystem::path file = targetOf(README_PATH, link).file;
+        if (file.extension() == ".md" && std::filesystem::exists(file)) {
+            linked.insert(std::filesystem::canonical(file));
+        }
+    }
+    const std::vector<std::string> guides = guidePaths();
+    ASSERT_FALSE(guides.empty()) << GUIDES_DIR;
+    for (const std::string& guide : guides) {
+        EXPECT_EQ(linked.count(std::filesystem::canonical(guide)), 1U)
+            << "the README links no " << guide;
+    }
+}
+
 // The test's own reading of the documents, on a small fixture of each kind of line.
 TEST(DocsReadingTest, ShellWordsAreSplitAsTheShellSplitsThem) {
     EXPECT_EQ(shellWords("solve '[[I 1, Loch]]'"),
@@ -386,6 +537,23 @@ TEST(DocsReadingTest, ManPageRequestsGiveTheirBoldText) {
     EXPECT_EQ(unescapeRoff("\\(aq\\e\\&x\\ y"), "'\\x y");
     EXPECT_EQ(requestArguments(".RB ( \"I\\ 0x1F\" ,"),
               (std::vector<std::string>{"(", "I 0x1F", ","}));
+}
+
+TEST(DocsReadingTest, MarkdownLinksAndAnchorsAreReadAsPagesShowThem) {
+    const std::string prose =
+        proseOf({"see [the notation](doc/notation.md#board-notation) and", "[two",
+                 "lines](#layout), not `[a](b)` nor", "```sh", "[c](d)", "```"});
+    EXPECT_EQ(linkTargets(prose),
+              (std::vector<std::string>{"doc/notation.md#board-notation", "#layout"}));
+    EXPECT_EQ(anchorOf("Output and exit status"), "output-and-exit-status");
+    EXPECT_EQ(anchorOf("solve-batch's options, -j_N"), "solve-batchs-options--j_n");
+    const LinkTarget inside = targetOf("/a/README.md", "#layout");
+    EXPECT_EQ(inside.file, "/a/README.md");
+    EXPECT_EQ(inside.anchor, "layout");
+    const LinkTarget guide = targetOf("/a/doc/batch.md", "notation.md#output");
+    EXPECT_EQ(guide.file, "/a/doc/notation.md");
+    EXPECT_EQ(guide.anchor, "output");
+    EXPECT_EQ(targetOf("/a/README.md", "doc/page.md").anchor, "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-"""The module as documented: the README's session, the docstrings' examples, help(), the type
+"""The module as documented: the guide's session, the docstrings' examples, help(), the type
 stubs and the version."""
 
 import ast
@@ -13,15 +13,14 @@ from conftest import SOURCE
 
 
 def readme_session():
-    readme = (SOURCE / "README.md").read_text()
-    section = readme.split("\n## Python\n", 1)[1].split("\n## ", 1)[0]
+    section = (SOURCE / "doc" / "python.md").read_text()
     sessions = re.findall(r"^```pycon\n(.*?)^```$", section, re.S | re.M)
     assert len(sessions) == 1, "the Python section has one example session"
     return sessions[0]
 
 
 def run_examples(text, name):
-    test = doctest.DocTestParser().get_doctest(text, {}, name, str(SOURCE / "README.md"), 0)
+    test = doctest.DocTestParser().get_doctest(text, {}, name, str(SOURCE / "doc" / "python.md"), 0)
     assert test.examples, name
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     runner.run(test)
@@ -29,7 +28,7 @@ def run_examples(text, name):
 
 
 def test_the_readme_session_runs_as_written():
-    run_examples(readme_session(), "README.md, ## Python")
+    run_examples(readme_session(), "doc/python.md")
 
 
 def test_the_docstrings_examples_run():

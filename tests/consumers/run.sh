@@ -35,13 +35,13 @@ if [[ -n $shared ]]; then
     echo "$(basename "$shared") exports $(wc -l <<<"$exported") public calls and nothing else"
 fi
 
-# The example and its output, from the README's Library section: its first cpp block and
-# the text block after it.
-awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1; next }
-     code && /^```$/ { exit } code' "$source_dir/README.md" >"$work/example.cpp"
+# The example and its output, from the library's guide: its first cpp block and the text
+# block after it.
+awk '/^# Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1; next }
+     code && /^```$/ { exit } code' "$source_dir/doc/library.md" >"$work/example.cpp"
 expected=$work/expected
-awk '/^## Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1 } code && /^```text$/ { out = 1; next }
-     out && /^```$/ { exit } out' "$source_dir/README.md" >"$expected"
+awk '/^# Library$/ { inside = 1 } inside && /^```cpp$/ { code = 1 } code && /^```text$/ { out = 1; next }
+     out && /^```$/ { exit } out' "$source_dir/doc/library.md" >"$expected"
 [[ -s $work/example.cpp && -s $work/expected ]] || { echo "README: no library example"; exit 1; }
 
 # with_cmake NAME PROJECT -DVARIABLE=VALUE...: configures and builds the example with the CMake

@@ -496,7 +496,7 @@ class PiecesSource final : public batch::Source {
 
 class StringSink final : public batch::Sink {
   public:
-    int write(std::string_view bytes) override {
+    int write(std::string_view bytes, std::uint64_t /*records*/) override {
         text += bytes;
         return 0;
     }
@@ -746,7 +746,7 @@ std::size_t threadsSettled() {
 // A sink that notes the most threads the process had while the answers were written.
 class ThreadCountingSink final : public batch::Sink {
   public:
-    int write(std::string_view bytes) override {
+    int write(std::string_view bytes, std::uint64_t /*records*/) override {
         text += bytes;
         most = std::max(most, threadsRunning());
         return 0;

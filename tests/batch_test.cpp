@@ -370,7 +370,8 @@ TEST(BatchProgramTest, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     const auto [input, expected] = cycledBoards(files, 20 * 2048);
     // The threads started: the one that waits for the signals that stop a run (without it, they
     // stop it as they would anyway), the first worker, then the writer, then the other workers.
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}};
+    // With no worker at all, the reader answers: "0 of 4".
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 3}};
     for (const auto& [started, answering] : cases) {
         SCOPED_TRACE(started);
         ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);

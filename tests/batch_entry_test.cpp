@@ -977,11 +977,21 @@ TEST(BatchInputTest, AnInputThatIsTheOutputFileIsRefusedBeforeAnythingIsWritten)
          std::nullopt},
         {"solve-batch e >> e", refusal("e"), 1, std::nullopt},
         {"solve-batch g 'f  x' >> 'f  x'", refusal("'f  x'"), 1, std::nullopt},
+        // The same pipe as input and output would give the answers back to be read for ever.
+        {"solve-batch p 1<> p", refusal("p"), 1, std::nullopt},
+        {"solve-batch g - 1<> p < p", refusal("standard input"), 1, std::nullopt},
+        // (The status of a pipeline is that of its last command.)
+        {"solve-batch g /dev/stdout | cat >> f", refusal("/dev/stdout"), 0, std::nullopt},
+        {"solve-batch <&1 | cat >> f", refusal("standard input"), 0, std::nullopt},
+        {"(solve-batch g /dev/stdout; echo $? >&2) | cat >> f", refusal("/dev/stdout") + "1\n", 0,
+         std::nullopt},
         // Other files as both, and other inputs, are read as ever.
         {"solve-batch /dev/null > /dev/null", "", 0, std::nullopt},
         {"solve-batch g >> f", "", 0, boardR + "[R]\n"},
         {"solve-batch - < g >> f", "", 0, boardR + "[R]\n"},
         {"cat g | solve-batch >> f", "", 0, boardR + "[R]\n"},
+        {"cat g | solve-batch | cat >> f", "", 0, boardR + "[R]\n"},
+        {"(solve-batch p > f &); cat g > p", "", 0, "[R]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -994,8 +1004,11 @@ TEST(BatchInputTest, AnInputThatIsTheOutputFileIsRefusedBeforeAnythingIsWritten)
         const std::string hard = files.path("hard");
         ASSERT_EQ(::symlink("f", link.c_str()), 0);
         ASSERT_EQ(::link(f.c_str(), hard.c_str()), 0);
+        const std::string pipe = files.path("p");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
         const std::string folder = f.substr(0, f.rfind('/'));
         const Outcome run = runShell("cd '" + folder + "' && " + c.line);
+        ::unlink(pipe.c_str());
         ::unlink(link.c_str());
         ::unlink(hard.c_str());
         EXPECT_EQ(run.out, "");

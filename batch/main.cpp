@@ -190,9 +190,8 @@ class OutputSink final : public batch::Sink {
 
     // The last progress line of a run that a signal stopped: the records written whole.
     void finishStopped() {
-        standardError_.finishStopped(
-            written_.load(std::memory_order_relaxed),
-            std::chrono::duration<double>(Clock::now() - start_).count());
+        standardError_.finishStopped(written_.load(std::memory_order_relaxed),
+                                     std::chrono::duration<double>(Clock::now() - start_).count());
     }
 
   private:

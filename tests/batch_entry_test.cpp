@@ -947,8 +947,7 @@ TEST(BatchSignalsTest, BeforeAReaderThatStoppedTheStopComesAllTheSame) {
         EXPECT_EQ(run.ended.signal, signal);
         const std::vector<std::string> pieces = piecesOf(masked(run.shown, " records/s", "N"));
         ASSERT_FALSE(pieces.empty()) << run.shown;
-        EXPECT_EQ(masked(pieces.back(), " records,", "R"), progressLine("R") + "\r\n")
-            << run.shown;
+        EXPECT_EQ(masked(pieces.back(), " records,", "R"), progressLine("R") + "\r\n") << run.shown;
     }
 }
 

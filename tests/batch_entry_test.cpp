@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -535,6 +536,19 @@ std::string runHeldBack(const std::vector<std::string>& arguments, const std::st
     command.errorFd = terminal.side;
     const program::Started started = program::start(command);
     ::close(terminal.side);
+    // Once the pipe of the answers is full, the writer waits in a write; a progress line is
+    // due when that write ends, past the quarter of a second between two of them. (A run
+    // slow to start, on a busy machine, might otherwise be taken from the start, and end
+    // before its first progress line.)
+    const int capacity = ::fcntl(started.out, F_GETPIPE_SZ);
+    EXPECT_GT(capacity, 0);
+    int held = 0;
+    while (::ioctl(started.out, FIONREAD, &held) == 0 && held < capacity) {
+        pollfd ended{started.out, POLLHUP, 0};
+        if (::poll(&ended, 1, 10) > 0 && (ended.revents & POLLHUP) != 0) {
+            break;
+        }
+    }
     std::this_thread::sleep_for(400ms);
     std::string answers;
     std::string shown;

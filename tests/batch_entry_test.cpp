@@ -1034,6 +1034,37 @@ TEST(BatchInputTest, AnInputThatIsTheOutputFileIsRefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST(BatchInputTest, ATerminalThatIsAlsoTheOutputIsReadAsTyped) {
+    // What is written to a terminal is never read back from it: the run reads what is typed,
+    // to its end (^D), and answers on the same terminal.
+    const Terminal terminal = openTerminal();
+    int err[2];
+    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    program::Command command;
+    command.path = SOLVE_BATCH_PATH;
+    command.inputFd = terminal.side;
+    std::vector<std::string> strings{"solve-batch", "-q"};
+    std::vector<char*> argv = program::pointers(strings);
+    std::vector<std::string> variables = program::environment(nullptr);
+    std::vector<char*> envp = program::pointers(variables);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        program::startProgram(command, terminal.side, err[1], argv.data(), envp.data());
+    }
+    ::close(terminal.side);
+    ::close(err[1]);
+    writeAll(terminal.shows, boardR + boardR + "\x04");
+    std::string shown;
+    EXPECT_TRUE(readUntil({{terminal.shows, &shown}}));
+    Outcome ended;
+    program::wait(pid, ended);
+    EXPECT_EQ(program::readAll(err[0]), "");
+    ::close(err[0]);
+    ::close(terminal.shows);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_NE(shown.find("[R]\r\n[R]\r\n"), std::string::npos) << shown;
+}
+
 // ---------------------------------------------------------------------------------------------
 // File names in messages.
 

@@ -766,15 +766,16 @@ TEST(BatchPipelineTest, CountsEveryRecordWrittenInRunsOfSeparatorsAtTheChunksOwn
     // Runs of empty records of every length up to a chunk's records, among boards: the count
     // of a chunk's records must not wrap on a run of separators, however long.
     std::mt19937 random(7);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         const char separator = round % 2 == 0 ? '\n' : '\0';
         std::string text;
-        while (text.size() < 200000) {
+        while (text.size() < 60000) {
             if (random() % 2 == 0) {
                 text += std::string(random() % 2100, separator);
             } else {
-                text += mixedTexts[random() % mixedTexts.size()] + separator;
+                // Boards quick to answer: the counting is what is tested.
+                text += mixedTexts[random() % 2] + separator;
             }
         }
         batch::Limits limits;

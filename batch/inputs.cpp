@@ -11,6 +11,7 @@ FileFacts factsOf(const struct stat& status, off_t position) {
     FileFacts facts;
     facts.known = true;
     facts.regular = S_ISREG(status.st_mode);
+    facts.pipe = S_ISFIFO(status.st_mode);
     facts.device = status.st_dev;
     facts.inode = status.st_ino;
     if (facts.regular && status.st_size > position) {
@@ -36,8 +37,8 @@ FileFacts factsOfDescriptor(int fd) {
 }
 
 bool inputIsOutput(const FileFacts& input, const FileFacts& output) {
-    return input.known && output.known && output.regular && input.device == output.device &&
-           input.inode == output.inode;
+    return input.known && output.known && (output.regular || output.pipe) &&
+           input.device == output.device && input.inode == output.inode;
 }
 
 std::optional<std::uint64_t> inputBytes(std::span<const FileFacts> inputs) {

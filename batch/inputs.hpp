@@ -17,6 +17,8 @@ struct FileFacts {
     // False when the file could not be examined (it is missing, say, or closed).
     bool known = false;
     bool regular = false;
+    // A pipe or a named pipe (FIFO).
+    bool pipe = false;
     dev_t device = 0;
     ino_t inode = 0;
     // What is left to read of a regular file: its size past the position it is read from.
@@ -29,11 +31,12 @@ FileFacts factsOfPath(const std::string& path);
 FileFacts factsOfDescriptor(int fd);
 
 // Whether reading the input would read the answers back: it is the very file standard output
-// writes to, and that is a regular file. This holds whatever the file's size or position.
-// An answer may be longer than the record it answers, and the answers to earlier inputs of
-// the run land in the file before it is read, so even an empty input or one read ahead of
-// the writing would take in answers. Other files (a terminal, /dev/null, a pipe) never hold
-// what was written to them for a reader.
+// writes to, and that is a regular file or a pipe. This holds whatever the file's size or
+// position. An answer may be longer than the record it answers, and the answers to earlier
+// inputs of the run land in the file before it is read, so even an empty input or one read
+// ahead of the writing would take in answers; a pipe gives its reader what is written to it,
+// the answers to the records read from it among them. Other files (a terminal, /dev/null)
+// never give what was written to them to a reader: a terminal gives what is typed.
 bool inputIsOutput(const FileFacts& input, const FileFacts& output);
 
 // The bytes left to read in all the inputs, when every one that can be examined is a

@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -109,10 +110,15 @@ class StandardError {
     // The last progress line, left on the terminal, when one was shown.
     void finish(std::uint64_t records, double seconds) {
         const std::lock_guard lock(mutex_);
-        if (shown_ || everShown_) {
-            writeAll(STDERR_FILENO, progressLine(records, seconds, "\n"));
-            shown_ = false;
-        }
+        writeLast(records, seconds);
+    }
+
+    // The last progress line, as `finish` leaves it, when a signal stops the run: standard
+    // error is held from then on, so that nothing is written after that line before the
+    // signal ends the process.
+    void finishStopped(std::uint64_t records, double seconds) {
+        mutex_.lock();
+        writeLast(records, seconds);
     }
 
   private:
@@ -126,6 +132,14 @@ class StandardError {
             .append("\033[K")
             .append(end);
         return line;
+    }
+
+    void writeLast(std::uint64_t records, double seconds) {
+        if ((shown_ || everShown_) && !finished_) {
+            writeAll(STDERR_FILENO, progressLine(records, seconds, "\n"));
+            shown_ = false;
+        }
+        finished_ = true;
     }
 
     void clearLine() {
@@ -143,19 +157,25 @@ class StandardError {
     std::mutex mutex_;
     bool shown_ = false;
     bool everShown_ = false;
+    bool finished_ = false;
 };
 
-// The answers go to standard output. Each write holds `lock`, which a signal that stops the
-// run takes before it ends the process: the whole lines given are written, or none.
+// The answers go to standard output. Each write passes `gate`, which a signal that stops the
+// run closes before it ends the process: the whole lines given are written, or none.
 class OutputSink final : public batch::Sink {
   public:
-    OutputSink(StandardError& standardError, std::timed_mutex& lock)
-        : standardError_(standardError), lock_(lock) {}
+    OutputSink(StandardError& standardError, batch::OutputGate& gate)
+        : standardError_(standardError), gate_(gate), start_(Clock::now()) {}
 
-    int write(std::string_view bytes) override {
+    int write(std::string_view bytes, std::uint64_t records) override {
         standardError_.beforeOutput();
-        const std::lock_guard hold(lock_);
-        return writeAll(STDOUT_FILENO, bytes);
+        gate_.enter();
+        const int error = writeAll(STDOUT_FILENO, bytes);
+        if (error == 0) {
+            written_.fetch_add(records, std::memory_order_relaxed);
+        }
+        gate_.leave();
+        return error;
     }
 
     void progress(std::uint64_t records, double seconds) override {
@@ -168,9 +188,20 @@ class OutputSink final : public batch::Sink {
                                std::to_string(wanted) + " threads");
     }
 
+    // The last progress line of a run that a signal stopped: the records written whole.
+    void finishStopped() {
+        standardError_.finishStopped(written_.load(std::memory_order_relaxed),
+                                     std::chrono::duration<double>(Clock::now() - start_).count());
+    }
+
   private:
+    using Clock = std::chrono::steady_clock;
+
     StandardError& standardError_;
-    std::timed_mutex& lock_;
+    batch::OutputGate& gate_;
+    const Clock::time_point start_;
+    // Counted by the writer thread, and read by the thread of the signal that stops the run.
+    std::atomic<std::uint64_t> written_ = 0;
 };
 
 // An input, whose bytes are counted as they are read, by the source and by the meter of the
@@ -307,10 +338,10 @@ int run(std::string_view program, int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
+    batch::OutputGate gate;
+    OutputSink sink(standardError, gate);
     // Before any thread starts, so that each of them has the signals blocked.
-    std::timed_mutex outputLock;
-    const batch::SignalStop signalStop(outputLock, writePatience());
-    OutputSink sink(standardError, outputLock);
+    const batch::SignalStop signalStop(gate, writePatience(), [&] { sink.finishStopped(); });
     batch::Pipeline pipeline(options.separator,
                              options.threads != 0 ? options.threads : library::availableThreads(),
                              sink);

@@ -375,7 +375,8 @@ void Pool::tellThreadsShort(std::unique_lock<std::mutex>& lock) {
     }
     toldThreads_ = true;
     const int error = threadError_;
-    const unsigned threads = std::max(1U, workersStarted_.load());
+    // The workers that answer; with none, the reader answers every chunk itself.
+    const unsigned threads = workersStarted_.load();
     const auto wanted = static_cast<unsigned>(wakeups_.size());
     lock.unlock();
     writer_.threadsShort(error, threads, wanted);

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 namespace batch {
 
@@ -30,8 +31,37 @@ int firstOf(const sigset_t& set) {
 
 }  // namespace
 
-SignalStop::SignalStop(std::timed_mutex& output, std::optional<std::chrono::milliseconds> patience)
-    : output_(output), patience_(patience) {
+void OutputGate::enter() {
+    std::unique_lock lock(mutex_);
+    assert(!writing_);
+    // Stopped: this thread waits for the end of the process.
+    left_.wait(lock, [&] { return !stopping_; });
+    writing_ = true;
+}
+
+void OutputGate::leave() {
+    {
+        const std::lock_guard lock(mutex_);
+        assert(writing_);
+        writing_ = false;
+    }
+    left_.notify_all();
+}
+
+bool OutputGate::stop(std::optional<std::chrono::milliseconds> patience) {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    const auto idle = [&] { return !writing_; };
+    if (!patience) {
+        left_.wait(lock, idle);
+        return true;
+    }
+    return left_.wait_for(lock, *patience, idle);
+}
+
+SignalStop::SignalStop(OutputGate& output, std::optional<std::chrono::milliseconds> patience,
+                       std::function<void()> lastWords)
+    : output_(output), patience_(patience), lastWords_(std::move(lastWords)) {
     // A signal the process was started with blocked stays blocked, as it would be without
     // this: it is neither waited for nor unblocked at the end.
     sigset_t blocked;
@@ -74,10 +104,12 @@ void SignalStop::wait() {
     if ((info.si_code == SI_USER || info.si_code == SI_TKILL) && info.si_pid == ::getpid()) {
         return;
     }
-    // Holding the lock, this thread keeps the writer from starting another write until the
-    // process has ended.
-    const bool locked = patience_ ? output_.try_lock_for(*patience_) : (output_.lock(), true);
-    static_cast<void>(locked);
+    // From here on the writer starts no write; the one in progress ends first, unless its
+    // reader keeps it waiting past the patience.
+    static_cast<void>(output_.stop(patience_));
+    if (lastWords_) {
+        lastWords_();
+    }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     ::sigemptyset(&action.sa_mask);

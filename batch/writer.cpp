@@ -17,7 +17,7 @@ bool Writer::write(std::string_view lines, std::size_t records, bool outOfMemory
         summary_.outOfMemory = true;
         return false;
     }
-    summary_.writeError = sink_.write(lines);
+    summary_.writeError = sink_.write(lines, records);
     if (failed()) {
         return false;
     }

@@ -17,8 +17,9 @@ namespace batch {
 class Sink {
   public:
     virtual ~Sink() = default;
-    // Writes all of the bytes: 0, or the system's error number of the write that failed.
-    virtual int write(std::string_view bytes) = 0;
+    // Writes all of the bytes, the answers of `records` records: 0, or the system's error
+    // number of the write that failed.
+    virtual int write(std::string_view bytes, std::uint64_t records) = 0;
     // Now and then after answers were written: the records answered so far and the seconds
     // since the pipeline started.
     virtual void progress(std::uint64_t records, double seconds) = 0;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -535,6 +536,19 @@ std::string runHeldBack(const std::vector<std::string>& arguments, const std::st
     command.errorFd = terminal.side;
     const program::Started started = program::start(command);
     ::close(terminal.side);
+    // Once the pipe of the answers is full, the writer waits in a write; a progress line is
+    // due when that write ends, past the quarter of a second between two of them. (A run
+    // slow to start, on a busy machine, might otherwise be taken from the start, and end
+    // before its first progress line.)
+    const int capacity = ::fcntl(started.out, F_GETPIPE_SZ);
+    EXPECT_GT(capacity, 0);
+    int held = 0;
+    while (::ioctl(started.out, FIONREAD, &held) == 0 && held < capacity) {
+        pollfd ended{started.out, POLLHUP, 0};
+        if (::poll(&ended, 1, 10) > 0 && (ended.revents & POLLHUP) != 0) {
+            break;
+        }
+    }
     std::this_thread::sleep_for(400ms);
     std::string answers;
     std::string shown;
@@ -787,6 +801,170 @@ TEST(BatchSignalsTest, AnIgnoredSignalStaysIgnored) {
     }
 }
 
+// Records without end fed to a pipe by a thread of its own, which stops once the program is
+// gone: its write then fails with EPIPE, the signal of the broken pipe blocked in its thread.
+class EndlessFeed {
+  public:
+    explicit EndlessFeed(int fd) : fd_(fd), thread_([this] { feed(); }) {}
+    ~EndlessFeed() {
+        thread_.join();
+        ::close(fd_);
+    }
+    EndlessFeed(const EndlessFeed&) = delete;
+    EndlessFeed& operator=(const EndlessFeed&) = delete;
+
+  private:
+    void feed() const {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        std::string text;
+        while (text.size() < 65536) {
+            text += joined(mixedTexts, '\n');
+        }
+        for (;;) {
+            std::string_view rest = text;
+            while (!rest.empty()) {
+                const ssize_t written = ::write(fd_, rest.data(), rest.size());
+                if (written < 0) {
+                    return;
+                }
+                rest.remove_prefix(static_cast<std::size_t>(written));
+            }
+        }
+    }
+
+    const int fd_;
+    std::thread thread_;
+};
+
+struct StoppedBeforeAReader {
+    std::string answers;
+    // What the terminal of its standard error shows.
+    std::string shown;
+    Outcome ended;
+};
+
+// A run on records without end, its answers going to a pipe and its progress line to a
+// terminal, sent `signal` once a progress line is shown and some answers have come. The
+// reader of the pipe takes at most `piece` bytes each `pace` (nothing at all after the signal
+// when `piece` is 0, as a reader that has stopped), from the start until the program ends.
+StoppedBeforeAReader stopBeforeAReader(int signal, std::size_t piece,
+                                       std::chrono::milliseconds pace) {
+    const Terminal terminal = openTerminal();
+    int in[2];
+    int out[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    program::Command command;
+    command.path = SOLVE_BATCH_PATH;
+    command.inputFd = in[0];
+    std::vector<std::string> strings{"solve-batch"};
+    std::vector<char*> argv = program::pointers(strings);
+    std::vector<std::string> variables = program::environment(nullptr);
+    std::vector<char*> envp = program::pointers(variables);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        for (const int each : {SIGTERM, SIGHUP}) {
+            ::sigaction(each, &action, nullptr);
+        }
+        program::startProgram(command, out[1], terminal.side, argv.data(), envp.data());
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(terminal.side);
+    StoppedBeforeAReader stopped;
+    {
+        const EndlessFeed feed(in[1]);
+        bool sent = false;
+        bool outEnded = false;
+        bool shownEnded = false;
+        char buffer[65536];
+        while (!outEnded || !shownEnded) {
+            // The terminal is read whole each time, so that the program never waits for it.
+            pollfd polled[2] = {{outEnded ? -1 : out[0], POLLIN, 0},
+                                {shownEnded ? -1 : terminal.shows, POLLIN, 0}};
+            const bool reading = !sent || piece > 0;
+            ::poll(polled, 2, reading ? 0 : 50);
+            if (polled[1].revents != 0) {
+                const ssize_t got = ::read(terminal.shows, buffer, sizeof buffer);
+                if (got > 0) {
+                    stopped.shown.append(buffer, static_cast<std::size_t>(got));
+                } else if (got == 0 || errno != EINTR) {
+                    shownEnded = true;
+                }
+            }
+            if (polled[0].revents != 0 && (reading || (polled[0].revents & POLLHUP) != 0)) {
+                const std::size_t most = piece > 0 ? piece : sizeof buffer;
+                const ssize_t got = ::read(out[0], buffer, std::min(most, sizeof buffer));
+                if (got > 0) {
+                    if (reading) {
+                        stopped.answers.append(buffer, static_cast<std::size_t>(got));
+                    }
+                } else if (got == 0 || errno != EINTR) {
+                    outEnded = true;
+                }
+            }
+            if (!sent && stopped.answers.size() >= (std::size_t{256} << 10) &&
+                stopped.shown.find("\rsolve-batch: ") != std::string::npos) {
+                EXPECT_EQ(::kill(pid, signal), 0);
+                sent = true;
+            }
+            if (reading) {
+                std::this_thread::sleep_for(pace);
+            }
+        }
+        program::wait(pid, stopped.ended);
+    }
+    ::close(out[0]);
+    ::close(terminal.shows);
+    return stopped;
+}
+
+TEST(BatchSignalsTest, BeforeASlowReaderTheStopComesBetweenTwoWritesOfWholeAnswers) {
+    std::vector<std::string> lines;
+    for (const std::string& text : mixedTexts) {
+        lines.push_back(lineOfSolve(text));
+    }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", round " + std::to_string(round));
+            // The reader takes 4 KiB each 2 ms, and the writer comes back for the next write
+            // as soon as it can: the stop still comes between two of them.
+            const StoppedBeforeAReader run = stopBeforeAReader(signal, 4096, 2ms);
+            EXPECT_EQ(run.ended.signal, signal);
+            ASSERT_FALSE(run.answers.empty());
+            EXPECT_EQ(run.answers.back(), '\n');
+            EXPECT_TRUE(wholeAnswersInOrder(run.answers, lines));
+            // The progress line ends as at the end of a run: the records written, its line
+            // end.
+            const std::vector<std::string> pieces = piecesOf(masked(run.shown, " records/s", "N"));
+            ASSERT_FALSE(pieces.empty()) << run.shown;
+            std::size_t records = 0;
+            for (std::size_t at = 0; at < run.answers.size(); at = run.answers.find('\n', at) + 1) {
+                ++records;
+            }
+            EXPECT_EQ(pieces.back(), progressLine(std::to_string(records)) + "\r\n") << run.shown;
+        }
+    }
+}
+
+TEST(BatchSignalsTest, BeforeAReaderThatStoppedTheStopComesAllTheSame) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The reader takes nothing after the signal: the write in progress never ends, and
+        // the run ends by the signal after the second it is waited for.
+        const StoppedBeforeAReader run = stopBeforeAReader(signal, 0, 2ms);
+        EXPECT_EQ(run.ended.signal, signal);
+        const std::vector<std::string> pieces = piecesOf(masked(run.shown, " records/s", "N"));
+        ASSERT_FALSE(pieces.empty()) << run.shown;
+        EXPECT_EQ(masked(pieces.back(), " records,", "R"), progressLine("R") + "\r\n") << run.shown;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // An input that is the output.
 
@@ -812,11 +990,21 @@ TEST(BatchInputTest, AnInputThatIsTheOutputFileIsRefusedBeforeAnythingIsWritten)
          std::nullopt},
         {"solve-batch e >> e", refusal("e"), 1, std::nullopt},
         {"solve-batch g 'f  x' >> 'f  x'", refusal("'f  x'"), 1, std::nullopt},
+        // The same pipe as input and output would give the answers back to be read for ever.
+        {"solve-batch p 1<> p", refusal("p"), 1, std::nullopt},
+        {"solve-batch g - 1<> p < p", refusal("standard input"), 1, std::nullopt},
+        // (The status of a pipeline is that of its last command.)
+        {"solve-batch g /dev/stdout | cat >> f", refusal("/dev/stdout"), 0, std::nullopt},
+        {"solve-batch <&1 | cat >> f", refusal("standard input"), 0, std::nullopt},
+        {"(solve-batch g /dev/stdout; echo $? >&2) | cat >> f", refusal("/dev/stdout") + "1\n", 0,
+         std::nullopt},
         // Other files as both, and other inputs, are read as ever.
         {"solve-batch /dev/null > /dev/null", "", 0, std::nullopt},
         {"solve-batch g >> f", "", 0, boardR + "[R]\n"},
         {"solve-batch - < g >> f", "", 0, boardR + "[R]\n"},
         {"cat g | solve-batch >> f", "", 0, boardR + "[R]\n"},
+        {"cat g | solve-batch | cat >> f", "", 0, boardR + "[R]\n"},
+        {"(solve-batch p > f &); cat g > p", "", 0, "[R]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -829,8 +1017,11 @@ TEST(BatchInputTest, AnInputThatIsTheOutputFileIsRefusedBeforeAnythingIsWritten)
         const std::string hard = files.path("hard");
         ASSERT_EQ(::symlink("f", link.c_str()), 0);
         ASSERT_EQ(::link(f.c_str(), hard.c_str()), 0);
+        const std::string pipe = files.path("p");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
         const std::string folder = f.substr(0, f.rfind('/'));
         const Outcome run = runShell("cd '" + folder + "' && " + c.line);
+        ::unlink(pipe.c_str());
         ::unlink(link.c_str());
         ::unlink(hard.c_str());
         EXPECT_EQ(run.out, "");
@@ -841,6 +1032,37 @@ TEST(BatchInputTest, AnInputThatIsTheOutputFileIsRefusedBeforeAnythingIsWritten)
         held << file.rdbuf();
         EXPECT_EQ(held.str(), c.after.value_or(boardR));
     }
+}
+
+TEST(BatchInputTest, ATerminalThatIsAlsoTheOutputIsReadAsTyped) {
+    // What is written to a terminal is never read back from it: the run reads what is typed,
+    // to its end (^D), and answers on the same terminal.
+    const Terminal terminal = openTerminal();
+    int err[2];
+    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    program::Command command;
+    command.path = SOLVE_BATCH_PATH;
+    command.inputFd = terminal.side;
+    std::vector<std::string> strings{"solve-batch", "-q"};
+    std::vector<char*> argv = program::pointers(strings);
+    std::vector<std::string> variables = program::environment(nullptr);
+    std::vector<char*> envp = program::pointers(variables);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        program::startProgram(command, terminal.side, err[1], argv.data(), envp.data());
+    }
+    ::close(terminal.side);
+    ::close(err[1]);
+    writeAll(terminal.shows, boardR + boardR + "\x04");
+    std::string shown;
+    EXPECT_TRUE(readUntil({{terminal.shows, &shown}}));
+    Outcome ended;
+    program::wait(pid, ended);
+    EXPECT_EQ(program::readAll(err[0]), "");
+    ::close(err[0]);
+    ::close(terminal.shows);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_NE(shown.find("[R]\r\n[R]\r\n"), std::string::npos) << shown;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "batch/options.hpp"
 #include "batch/pipeline.hpp"
 #include "batch/records.hpp"
+#include "batch/writer.hpp"
 #include "solve/solve.hpp"
 #include "tests/batch_run.hpp"
 #include "tests/program_run.hpp"
@@ -370,7 +371,8 @@ TEST(BatchProgramTest, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     const auto [input, expected] = cycledBoards(files, 20 * 2048);
     // The threads started: the one that waits for the signals that stop a run (without it, they
     // stop it as they would anyway), the first worker, then the writer, then the other workers.
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}};
+    // With no worker at all, the reader answers: "0 of 4".
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 3}};
     for (const auto& [started, answering] : cases) {
         SCOPED_TRACE(started);
         ::setenv("SOLVE_TEST_THREADS_STARTED", std::to_string(started).c_str(), 1);
@@ -496,7 +498,7 @@ class PiecesSource final : public batch::Source {
 
 class StringSink final : public batch::Sink {
   public:
-    int write(std::string_view bytes) override {
+    int write(std::string_view bytes, std::uint64_t /*records*/) override {
         text += bytes;
         return 0;
     }
@@ -724,6 +726,131 @@ TEST(BatchPipelineTest, CutsRecordsAtEveryBoundLikeThePlainReading) {
     }
 }
 
+// A sink that notes, at each progress call, the records it was told of and the answer lines
+// written by then; the write numbered `failAt` (from 1) fails with EIO, and every write after
+// a failure is counted.
+class NotingSink final : public batch::Sink {
+  public:
+    explicit NotingSink(std::size_t failAt = 0) : failAt_(failAt) {}
+    int write(std::string_view bytes, std::uint64_t records) override {
+        ++writes;
+        if (failed) {
+            ++writesAfterFailure;
+        }
+        if (writes == failAt_) {
+            failed = true;
+        }
+        if (failed) {
+            return EIO;
+        }
+        text += bytes;
+        recordsTold += records;
+        return 0;
+    }
+    void progress(std::uint64_t records, double /*seconds*/) override {
+        progressed.emplace_back(records,
+                                static_cast<std::uint64_t>(std::ranges::count(text, '\n')));
+    }
+    std::string text;
+    std::size_t writes = 0;
+    std::size_t writesAfterFailure = 0;
+    std::uint64_t recordsTold = 0;
+    bool failed = false;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progressed;
+
+  private:
+    const std::size_t failAt_;
+};
+
+TEST(BatchPipelineTest, CountsEveryRecordWrittenInRunsOfSeparatorsAtTheChunksOwnBounds) {
+    // Runs of empty records of every length up to a chunk's records, among boards: the count
+    // of a chunk's records must not wrap on a run of separators, however long.
+    std::mt19937 random(7);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const char separator = round % 2 == 0 ? '\n' : '\0';
+        std::string text;
+        while (text.size() < 60000) {
+            if (random() % 2 == 0) {
+                text += std::string(random() % 2100, separator);
+            } else {
+                // Boards quick to answer: the counting is what is tested.
+                text += mixedTexts[random() % 2] + separator;
+            }
+        }
+        batch::Limits limits;
+        limits.progressSeconds = 0;
+        NotingSink sink;
+        batch::Pipeline pipeline(separator, 1 + random() % 3, sink, limits);
+        PiecesSource source(text, {1 + random() % 70000, 65536});
+        EXPECT_EQ(pipeline.feed(source), 0);
+        const batch::Summary summary = pipeline.finish();
+        const std::string plain = plainLines(text, separator, limits.recordBytes);
+        ASSERT_EQ(sink.text, plain);
+        const auto lines = static_cast<std::uint64_t>(std::ranges::count(plain, '\n'));
+        EXPECT_EQ(summary.records, lines);
+        EXPECT_EQ(sink.recordsTold, lines);
+        // Each progress call counts exactly the lines written before it.
+        ASSERT_FALSE(sink.progressed.empty());
+        for (const auto& [told, written] : sink.progressed) {
+            EXPECT_EQ(told, written);
+        }
+    }
+}
+
+TEST(BatchWriterTest, AfterAFailedWriteNothingMoreIsWrittenAndTheFailureStays) {
+    // Each chunk is a line of its own; the write numbered `failAt` fails.
+    for (std::size_t failAt = 1; failAt <= 4; ++failAt) {
+        SCOPED_TRACE(failAt);
+        NotingSink sink(failAt);
+        batch::Writer writer(sink, 0);
+        for (std::size_t chunk = 1; chunk <= 6; ++chunk) {
+            const bool written = writer.write(std::to_string(chunk) + "\n", 1, false);
+            EXPECT_EQ(written, chunk < failAt) << chunk;
+            EXPECT_EQ(writer.failed(), chunk >= failAt) << chunk;
+        }
+        writer.outOfMemory();
+        const batch::Summary summary = writer.summary();
+        EXPECT_EQ(sink.writes, failAt);
+        EXPECT_EQ(sink.writesAfterFailure, 0U);
+        EXPECT_EQ(summary.writeError, EIO);
+        EXPECT_FALSE(summary.outOfMemory);
+        // The chunk whose write failed is not among those written.
+        EXPECT_EQ(summary.records, failAt - 1);
+        for (const auto& [told, written] : sink.progressed) {
+            EXPECT_EQ(told, written);
+        }
+    }
+}
+
+TEST(BatchPipelineTest, AFailedWriteEndsTheWritingAtTheChunksBeforeIt) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += mixedTexts[static_cast<std::size_t>(i) % mixedTexts.size()] + "\n";
+    }
+    batch::Limits limits;
+    limits.chunkRecords = 50;
+    limits.progressSeconds = 0;
+    for (const unsigned threads : {1U, 4U}) {
+        for (const std::size_t failAt : {std::size_t{1}, std::size_t{2}, std::size_t{17}}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, write " + std::to_string(failAt));
+            NotingSink sink(failAt);
+            batch::Pipeline pipeline('\n', threads, sink, limits);
+            PiecesSource source(text, {4096});
+            EXPECT_EQ(pipeline.feed(source), 0);
+            EXPECT_TRUE(pipeline.failed());
+            const batch::Summary summary = pipeline.finish();
+            EXPECT_EQ(sink.writes, failAt);
+            EXPECT_EQ(sink.writesAfterFailure, 0U);
+            EXPECT_EQ(summary.writeError, EIO);
+            const std::string plain = plainLines(text, '\n', limits.recordBytes);
+            EXPECT_TRUE(plain.starts_with(sink.text));
+            EXPECT_EQ(summary.records,
+                      static_cast<std::uint64_t>(std::ranges::count(sink.text, '\n')));
+        }
+    }
+}
+
 // The threads of this process now.
 std::size_t threadsRunning() {
     std::size_t count = 0;
@@ -746,7 +873,7 @@ std::size_t threadsSettled() {
 // A sink that notes the most threads the process had while the answers were written.
 class ThreadCountingSink final : public batch::Sink {
   public:
-    int write(std::string_view bytes) override {
+    int write(std::string_view bytes, std::uint64_t /*records*/) override {
         text += bytes;
         most = std::max(most, threadsRunning());
         return 0;

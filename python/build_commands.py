@@ -1,28 +1,26 @@
-"""setuptools commands that build the module with the project's CMake build (python/).
+"""setuptools' build of the extension solve._solve by the project's CMake build (python/).
 
-pyproject.toml names them; setuptools loads this file while it builds, and installs nothing of
-it. build_py puts the extension solve._solve, as CMake builds it for the interpreter that runs
-the build, beside the package's Python files; bdist_wheel marks the wheel as one for that
-interpreter and platform.
+setup.py declares the extension and pyproject.toml names build_ext below; setuptools loads
+this file while it builds, and installs nothing of it. Declared as an extension, solve._solve
+goes where setuptools puts extensions: into the wheel's platform-specific part (platlib) for
+`pip install .` and `pip wheel .`, and beside the package's Python files of the source tree
+for an editable install (`pip install -e .`), which imports python/solve/ itself.
 """
 
 import os
 import shutil
 import subprocess
 import sys
-import sysconfig
 from pathlib import Path
 
-from setuptools.command.build_py import build_py as _build_py
-from wheel.bdist_wheel import bdist_wheel as _bdist_wheel
+from setuptools.command.build_ext import build_ext as _build_ext
 
 SOURCE = Path(__file__).resolve().parent.parent
 
 
-class build_py(_build_py):
-    def run(self):
-        super().run()
-        build = Path(self.get_finalized_command("build").build_temp).resolve() / "cmake"
+class build_ext(_build_ext):
+    def build_extension(self, ext):
+        build = Path(self.build_temp).resolve() / "cmake"
         configure = [
             "cmake",
             "-S",
@@ -42,13 +40,8 @@ class build_py(_build_py):
         ):
             print("+", " ".join(command), flush=True)
             subprocess.run(command, check=True)
-        name = "_solve" + sysconfig.get_config_var("EXT_SUFFIX")
-        target = Path(self.build_lib) / "solve" / name
+        target = Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(build / "python" / "solve" / name, target)
-
-
-class bdist_wheel(_bdist_wheel):
-    def finalize_options(self):
-        super().finalize_options()
-        self.root_is_pure = False
+        built = build / "python" / "solve" / target.name
+        shutil.copyfile(built, target)
+        shutil.copymode(built, target)

@@ -22,6 +22,19 @@ random_boards work on arrays of boards of shape (n, 9) or (n, 3, 3), dtype uint8
 cells in reading order with 0 the hole, in constant time per board.
 """
 
+try:
+    from ._solve import __version__
+except ModuleNotFoundError as missing:
+    if missing.name != __name__ + "._solve":
+        raise
+    raise ImportError(
+        f"solve's extension solve._solve is not built beside {__file__}: this is the source tree's "
+        "package, which has none. Install the module (pip install --no-build-isolation . from the "
+        "top of the source tree, or pip install -e . to work on it) or put a build's package first "
+        "on the path (PYTHONPATH=build/python/python after cmake --workflow --preset python)",
+        name=__name__,
+    ) from None
+
 from ._solve import (
     GOAL,
     MOVES,

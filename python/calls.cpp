@@ -382,7 +382,6 @@ py::array_t<std::int8_t> firstMoves(py::handle boards, py::handle none) {
 py::tuple paths(py::handle boards, py::handle threads, int bytes) {
     const CellArray in = cellArray(boards, false);
     const unsigned threadCountAsked = threadCount(threads);
-    const py::array lengths = distancesOf(in.cells, bytes);
     constexpr auto width = static_cast<py::ssize_t>(solve::largestDistance);
     py::array_t<std::uint8_t> moves =
         newArray<std::uint8_t>(static_cast<py::ssize_t>(in.cells.size()), width);
@@ -403,7 +402,7 @@ py::tuple paths(py::handle boards, py::handle threads, int bytes) {
     }
     signals.raiseRaised();
     take(std::move(done));
-    return py::make_tuple(lengths, moves);
+    return py::make_tuple(distancesOf(in.cells, bytes), moves);
 }
 
 py::array_t<std::uint8_t> randomBoards(py::handle count, py::handle distance, py::handle seed) {

@@ -159,14 +159,11 @@ py::array distancesOf(std::span<const solve::Cells> cells, int bytes) {
 }
 
 // The results of solve_many made as the slices come: a str of the moves for each answer,
-// the failure's exception, a new instance each, for each failure.
+// and the failure's exception for each failure, one instance for all texts that fail alike
+// (a new instance for each would cost more than a third of the call's time at many threads).
 class ResultMaker final : public SignalCheck {
   public:
-    explicit ResultMaker(py::list& results) : results_(results) {
-        for (std::size_t f = 0; f < texts_.size(); ++f) {
-            texts_[f] = failureString(static_cast<solve::Failure>(f));
-        }
-    }
+    explicit ResultMaker(py::list& results) : results_(results) {}
 
     bool receive(std::size_t first,
                  std::span<solve::Result<solve::Path>> outcomes) noexcept override {
@@ -185,8 +182,15 @@ class ResultMaker final : public SignalCheck {
   private:
     PyObject* make(const solve::Result<solve::Path>& outcome) {
         if (!outcome) {
-            const auto failure = static_cast<std::size_t>(outcome.error());
-            return PyObject_CallOneArg(exceptions.of(outcome.error()).ptr(), texts_[failure].ptr());
+            py::object& failure = failures_[static_cast<std::size_t>(outcome.error())];
+            if (!failure) {
+                failure = py::reinterpret_steal<py::object>(PyObject_CallOneArg(
+                    exceptions.of(outcome.error()).ptr(), failureString(outcome.error()).ptr()));
+                if (!failure) {
+                    return nullptr;
+                }
+            }
+            return failure.inc_ref().ptr();
         }
         const solve::Path& path = outcome.value();
         PyObject* moves = PyUnicode_New(static_cast<Py_ssize_t>(path.size()), 127);
@@ -209,7 +213,7 @@ class ResultMaker final : public SignalCheck {
 
     py::list& results_;
     const std::array<char, 4> letters_ = letterTable();
-    std::array<py::str, static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1> texts_;
+    std::array<py::object, static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1> failures_;
 };
 
 }  // namespace

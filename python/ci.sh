@@ -7,7 +7,8 @@
 # (a virtual environment of Debian's python3 with --system-site-packages, and pip install
 # --no-build-isolation of the clone, with no package index to download from) and the module's
 # tests against that installed copy, from outside the tree and against the release build's
-# solve, and mypy's stubtest of the type stubs against it; builds the module with the python
+# solve, mypy's stubtest of the type stubs against it and mypy --strict of a user's script
+# (python/tests/typed_use.py), which then runs; builds the module with the python
 # workflow preset, which runs the same tests on the build's package; and installs a CMake
 # build made for another fresh virtual environment into it, where that interpreter must find
 # it. Beside the README's command, the other ways in: an editable install (pip install -e),
@@ -78,7 +79,7 @@ END
 }
 
 python_module() {
-    local status=0 command
+    local status=0 command tree=$PWD
     python_scratch=$(mktemp -d)
     mkdir "$python_scratch/run"
     {
@@ -93,6 +94,9 @@ python_module() {
             python_tests "$python_scratch/solve/venv/bin/python" &&
             python_install_paths "$python_scratch/solve" &&
             (cd "$python_scratch/run" && "$python_scratch/solve/venv/bin/python" -m mypy.stubtest solve) &&
+            (cd "$python_scratch/run" &&
+                "$python_scratch/solve/venv/bin/python" -m mypy --strict --no-incremental "$tree/python/tests/typed_use.py" &&
+                "$python_scratch/solve/venv/bin/python" "$tree/python/tests/typed_use.py") &&
             cmake --workflow --preset python &&
             /usr/bin/python3 -m venv --system-site-packages "$python_scratch/cmake" &&
             cmake --fresh -S . -B build/python-venv -DCMAKE_BUILD_TYPE=Release -DSOLVE_WERROR=ON \

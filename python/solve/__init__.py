@@ -360,8 +360,9 @@ def solve_many(texts, threads=None):
     list
         In the order of the texts: the moves (a str) where there is an answer, and in place
         of a failure the exception that solve() would raise for it, not raised: an instance
-        of UnreadableBoard, NoSolution, QueueExhausted or OutOfMemory (all solve.Error), a
-        new one for each text.
+        of UnreadableBoard, NoSolution, QueueExhausted or OutOfMemory (all solve.Error). Texts
+        that fail alike share one instance (a new one for each would cost more than a third
+        of the call at many threads): raise copy.copy(result) where its traceback matters.
 
     Raises
     ------

@@ -2,6 +2,7 @@
 of the wrong kind refused, arguments as NumPy gives them, answers for arrays, pinned draws,
 the GIL let go, and calls that introspect."""
 
+import copy
 import inspect
 import itertools
 import pydoc
@@ -222,16 +223,17 @@ def test_arguments_are_refused_for_what_they_are(call, error, message):
         call()
 
 
-def test_failures_of_solve_many_are_instances_of_their_own():
+def test_failures_of_solve_many_share_an_instance_as_documented():
     texts = ["x", "y", "[[I 2,I 1,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]", "[[I 2,I 1,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]"]
     results = solve.solve_many(texts)
     assert [type(r) for r in results] == [solve.UnreadableBoard] * 2 + [solve.NoSolution] * 2
-    assert len({id(r) for r in results}) == 4
+    assert results[0] is results[1] and results[2] is results[3] and results[0] is not results[2]
+    # A copy raised leaves the shared instance as it was, as the documentation says.
     try:
-        raise results[0]
-    except solve.UnreadableBoard:
-        pass
-    assert results[0].__traceback__ is not None and results[1].__traceback__ is None
+        raise copy.copy(results[0])
+    except solve.UnreadableBoard as raised:
+        assert type(raised) is solve.UnreadableBoard and raised.args == results[0].args
+    assert results[0].__traceback__ is None and results[1].__traceback__ is None
 
 
 def test_distances_let_go_of_the_gil():

@@ -78,6 +78,12 @@ class Pool {
     std::vector<std::thread> threads_;
 };
 
+// A counter on a cache line of its own, so that the threads that count on one do not slow
+// those that read another.
+struct alignas(64) Counter {
+    std::atomic<std::size_t> value{0};
+};
+
 // The slices of `solveTextsInSlices`: where each begins.
 std::size_t sliceOf(std::size_t text) {
     return text < firstSlice ? 0 : 1 + (text - firstSlice) / laterSlice;
@@ -102,9 +108,9 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             return std::min(count, sliceStart(slice + 1));
         };
         // The texts answered in each slice; a slice is whole when its count is its size.
-        std::vector<std::atomic<std::size_t>> answered(slices);
-        std::atomic<std::size_t> next{0};
-        std::atomic<bool> stop{false};
+        std::vector<Counter> answered(slices);
+        Counter next;
+        alignas(64) std::atomic<bool> stop{false};
         std::mutex waiting;
         std::condition_variable whole;
 
@@ -113,7 +119,7 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             if (stop.load(std::memory_order_relaxed)) {
                 return false;
             }
-            const std::size_t first = next.fetch_add(textsPerTake, std::memory_order_relaxed);
+            const std::size_t first = next.value.fetch_add(textsPerTake, std::memory_order_relaxed);
             if (first >= count) {
                 return false;
             }
@@ -123,7 +129,7 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             }
             const std::size_t slice = sliceOf(first);
             const std::size_t size = sliceEnd(slice) - sliceStart(slice);
-            if (answered[slice].fetch_add(last - first, std::memory_order_acq_rel) +
+            if (answered[slice].value.fetch_add(last - first, std::memory_order_acq_rel) +
                     (last - first) ==
                 size) {
                 // Taken and let go, so that the caller cannot miss the wake between its test
@@ -145,7 +151,7 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             const std::size_t first = sliceStart(slice);
             const std::size_t size = sliceEnd(slice) - first;
             const auto isWhole = [&] {
-                return answered[slice].load(std::memory_order_acquire) == size;
+                return answered[slice].value.load(std::memory_order_acquire) == size;
             };
             if (pool.empty()) {
                 // No thread of its own: this thread answers the slice, and asks between takes.

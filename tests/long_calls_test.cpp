@@ -4,11 +4,13 @@
 #include <solve/solve.hpp>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -259,6 +261,17 @@ TEST(DrawTest, DrawFromGoesOnWhereTheLastDrawEnded) {
     std::array<Cells, 1> out{};
     EXPECT_FALSE(table().drawFrom(32, state, out));
     EXPECT_EQ(state, 5U);
+}
+
+// The tests above once more, in a process where no thread can start (THREADS_FAIL_LIBRARY
+// makes pthread_create fail): the calling thread answers everything itself.
+TEST(NoThreadTest, TheCallsAnswerOnTheCallingThreadAlone) {
+    const std::string command =
+        std::string("LD_PRELOAD=") + THREADS_FAIL_LIBRARY +
+        " SOLVE_TEST_THREADS_STARTED=0 ASAN_OPTIONS=verify_asan_link_order=0 /proc/" +
+        std::to_string(::getpid()) +
+        "/exe --gtest_filter='SolveTextsInSlicesTest.*:PathCodesTest.*' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace

@@ -315,7 +315,13 @@ py::list solveMany(py::handle texts, py::handle threads) {
     views.reserve(items.size());
     std::vector<std::size_t> copied;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const py::handle item = items[i];
+        const py::handle item = PyList_GET_ITEM(items.ptr(), static_cast<Py_ssize_t>(i));
+        // The common text, a str of ASCII characters, holds its bytes as they are.
+        if (PyUnicode_CheckExact(item.ptr()) && PyUnicode_IS_COMPACT_ASCII(item.ptr())) {
+            views.emplace_back(static_cast<const char*>(PyUnicode_DATA(item.ptr())),
+                               static_cast<std::size_t>(PyUnicode_GET_LENGTH(item.ptr())));
+            continue;
+        }
         if (!isText(item)) {
             raise(PyExc_TypeError,
                   "text " + std::to_string(i) + " must be a str or bytes, not " + typeName(item));

@@ -38,6 +38,11 @@ constexpr std::size_t firstSlice = std::size_t{1} << 14;
 constexpr std::size_t laterSlice = std::size_t{1} << 16;
 static_assert(firstSlice % textsPerTake == 0 && laterSlice % textsPerTake == 0);
 
+// How many slices the threads answer ahead of the receiver at most: enough to keep them busy
+// while it works, few enough that the outcomes it has not taken up hold little memory, and
+// that a stopped call has little to free.
+constexpr std::size_t slicesAhead = 4;
+
 // The boards a thread takes at a time in `pathCodes`: a fraction of a millisecond of work.
 constexpr std::size_t boardsPerTake = 1024;
 
@@ -102,7 +107,19 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
         if (count == 0) {
             return std::size_t{0};
         }
-        std::vector<Result<Path>> outcomes(count, Result<Path>(Failure::OutOfMemory));
+        // Made a part at a time, asking between parts: millions of outcomes take a while.
+        std::vector<Result<Path>> outcomes;
+        outcomes.reserve(count);
+        for (auto asked = Clock::now(); outcomes.size() < count;) {
+            outcomes.resize(std::min(count, outcomes.size() + laterSlice),
+                            Result<Path>(Failure::OutOfMemory));
+            if (const auto now = Clock::now(); now - asked >= checkEvery) {
+                if (!receiver.goOn()) {
+                    return std::size_t{0};
+                }
+                asked = now;
+            }
+        }
         const std::size_t slices = sliceOf(count - 1) + 1;
         const auto sliceEnd = [&](std::size_t slice) {
             return std::min(count, sliceStart(slice + 1));
@@ -111,8 +128,12 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
         std::vector<Counter> answered(slices);
         Counter next;
         alignas(64) std::atomic<bool> stop{false};
+        // The slices handed to the receiver.
+        alignas(64) std::atomic<std::size_t> received{0};
         std::mutex waiting;
+        // A slice whole, for the receiver; a slice received, for the threads that wait.
         std::condition_variable whole;
+        std::condition_variable behind;
 
         // Answers one take of texts; false when none is left.
         const auto answerTake = [&]() noexcept {
@@ -123,11 +144,22 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             if (first >= count) {
                 return false;
             }
+            const std::size_t slice = sliceOf(first);
+            if (slice >= received.load(std::memory_order_acquire) + slicesAhead) {
+                // Far enough ahead of the receiver: its outcomes wait for it.
+                std::unique_lock<std::mutex> lock(waiting);
+                behind.wait(lock, [&] {
+                    return stop.load(std::memory_order_relaxed) ||
+                           slice < received.load(std::memory_order_acquire) + slicesAhead;
+                });
+                if (stop.load(std::memory_order_relaxed)) {
+                    return false;
+                }
+            }
             const std::size_t last = std::min(count, first + textsPerTake);
             for (std::size_t i = first; i < last; ++i) {
                 outcomes[i] = solveText(texts[i]);
             }
-            const std::size_t slice = sliceOf(first);
             const std::size_t size = sliceEnd(slice) - sliceStart(slice);
             if (answered[slice].value.fetch_add(last - first, std::memory_order_acq_rel) +
                     (last - first) ==
@@ -144,6 +176,16 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             while (answerTake()) {
             }
         });
+        // However this scope is left, the threads that wait are let go before they are joined.
+        const auto release = [&]() noexcept {
+            stop.store(true, std::memory_order_relaxed);
+            { const std::lock_guard<std::mutex> lock(waiting); }
+            behind.notify_all();
+        };
+        struct Release {
+            const decltype(release)& run;
+            ~Release() { run(); }
+        } const releaseOnExit{release};
 
         std::size_t handed = 0;
         bool goingOn = true;
@@ -176,12 +218,15 @@ Result<std::size_t> solveTextsInSlices(std::span<const std::string_view> texts, 
             assert(isWhole());
             const std::span<Result<Path>> done = std::span(outcomes).subspan(first, size);
             goingOn = receiver.receive(first, done);
+            received.store(slice + 1, std::memory_order_release);
+            { const std::lock_guard<std::mutex> lock(waiting); }
+            behind.notify_all();
             handed += size;
             for (Result<Path>& outcome : done) {
                 outcome = Failure::OutOfMemory;  // frees the path
             }
         }
-        stop.store(true, std::memory_order_relaxed);
+        release();
         pool.join();
         return handed;
     } catch (const std::bad_alloc&) {

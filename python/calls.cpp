@@ -315,6 +315,9 @@ py::list solveMany(py::handle texts, py::handle threads) {
     views.reserve(items.size());
     std::vector<std::size_t> copied;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i % (std::size_t{1} << 16) == 0) {
+            checkSignals();  // millions of texts take a while to read
+        }
         const py::handle item = PyList_GET_ITEM(items.ptr(), static_cast<Py_ssize_t>(i));
         // The common text, a str of ASCII characters, holds its bytes as they are.
         if (PyUnicode_CheckExact(item.ptr()) && PyUnicode_IS_COMPACT_ASCII(item.ptr())) {

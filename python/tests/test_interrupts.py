@@ -14,10 +14,10 @@ import pytest
 import solve
 from conftest import plain_text, rows_of
 
-# Each call runs in a process of its own, is interrupted by SIGINT once it has begun, and
-# reports what it saw. The signal comes from a thread that waits until the profiler has
-# seen the call begin: no sleep, and no race with the call's end, since each call would run
-# for seconds. While the call works, its threads are alive when the handler runs (the call
+# Each call runs in a process of its own, is interrupted by SIGINT once it has begun (and
+# once its threads have started, for a call that starts some), and reports what it saw. The
+# signal comes from a thread that waits until the profiler has seen the call begin: no
+# sleep, and no race with the call's end, since each call would run for a second or more. While the call works, its threads are alive when the handler runs (the call
 # asked for the signals) and gone once it has raised; and a call that ran on to its end
 # would have written its whole result, which the peak of the memory shows.
 SCRIPT = textwrap.dedent(
@@ -58,8 +58,14 @@ SCRIPT = textwrap.dedent(
         if event == "c_call" and arg is target:
             begun.set()
 
+    threaded = name in ("paths", "solve_many")
+    finished = []
     def interrupt():
         begun.wait()
+        # A call on threads of its own is interrupted once they have started (it reads its
+        # arguments before), so that the handler sees them at work.
+        while threaded and tasks() <= before and not finished:
+            pass
         os.kill(os.getpid(), signal.SIGINT)
 
     interrupter = threading.Thread(target=interrupt)
@@ -73,6 +79,7 @@ SCRIPT = textwrap.dedent(
     except KeyboardInterrupt:
         outcome = "interrupted"
     sys.setprofile(None)
+    finished.append(True)
     interrupter.join()
     grown = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - rss_before
     print(outcome, before, seen.get("tasks"), tasks() + 1, grown // 1024)

@@ -8,8 +8,18 @@
 - solve.distances on 10**7 random boards (one thread) and on all 9! arrangements;
 - solve.solve_many on every arrangement as a text against build/release/solve-batch on the
   same texts (bench/arrangements), at the same number of threads;
+- solve.paths on all 9! arrangements as an array against solve-batch on them as texts, at 1
+  thread and at as many threads as solve_many;
+- the bound that making one str per answer under the GIL sets on solve_many (the same
+  objects made by pickle.loads, which makes them as the module does), and the cost of a new
+  exception instance per failure;
+- the time from Ctrl-C (SIGINT) to KeyboardInterrupt in each long call, in a process of its
+  own;
 - solve.solve against a textbook breadth-first search in Python (collections.deque) on a
   seeded sample of boards.
+
+It runs against this release's module and against earlier ones (which lack solve.paths),
+so that the figures can be set side by side.
 
 Options: --threads N (default: one per core), --sample N (boards for the textbook search).
 """
@@ -168,6 +178,65 @@ def main():
         run(options, Path(scratch))
 
 
+INTERRUPT_SCRIPT = r"""
+import os, signal, sys, threading, time
+import numpy, solve
+
+name = sys.argv[1]
+native = getattr(getattr(solve, "_solve", solve), name)
+boards = numpy.zeros((10**9, 9), numpy.uint8) if name in ("distances", "first_moves") else None
+if name == "paths":
+    boards = numpy.tile(solve.random_boards(4096, distance=31, seed=2), (2000, 1))
+texts = ["[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]"] * 3_000_000 if name == "solve_many" else None
+calls = {
+    "distances": lambda: solve.distances(boards),
+    "first_moves": lambda: solve.first_moves(boards),
+    "random_boards": lambda: solve.random_boards(2 * 10**8, seed=1),
+    "paths": lambda: solve.paths(boards),
+    "solve_many": lambda: solve.solve_many(texts),
+}
+solve.distances(numpy.zeros((1, 9), numpy.uint8))
+begun = threading.Event()
+sent = []
+
+def profile(frame, event, arg):
+    if event == "c_call" and arg is native:
+        begun.set()
+
+def interrupt():
+    begun.wait()
+    # Well inside the call: a tenth of a second after it began.
+    time.sleep(0.1)
+    sent.append(time.perf_counter())
+    os.kill(os.getpid(), signal.SIGINT)
+
+threading.Thread(target=interrupt, daemon=True).start()
+sys.setprofile(profile)
+start = time.perf_counter()
+try:
+    calls[name]()
+    print("returned", time.perf_counter() - start)
+except KeyboardInterrupt:
+    print("interrupted", time.perf_counter() - sent[0])
+"""
+
+
+def run_batch_at(batch, source, threads):
+    def run_batch():
+        with open(source, "rb") as records:
+            subprocess.run([str(batch), "-q", "-j", str(threads)], stdin=records, stdout=subprocess.DEVNULL, check=True)
+
+    return run_batch
+
+
+def interrupt_latency(name):
+    """The time from SIGINT to KeyboardInterrupt in a long call, or None where the call
+    ran to its end first."""
+    run = subprocess.run([sys.executable, "-c", INTERRUPT_SCRIPT, name], capture_output=True, text=True, check=True)
+    outcome, seconds = run.stdout.split()
+    return float(seconds) if outcome == "interrupted" else None
+
+
 def run(options, scratch):
     program = timing_program(scratch)
 
@@ -205,15 +274,41 @@ def run(options, scratch):
         line = f"solve.solve_many, {len(texts)} texts, {threads:2} threads: {took * 1e3:7.1f} ms"
         if batch.exists():
 
-            def run_batch():
-                with open(source, "rb") as records:
-                    subprocess.run([str(batch), "-q", "-j", str(threads)], stdin=records, stdout=subprocess.DEVNULL, check=True)
-
-            batch_took = best_of(run_batch)
+            batch_took = best_of(run_batch_at(batch, source, threads))
             line += f"; solve-batch -j {threads} {batch_took * 1e3:.1f} ms (solve_many at {batch_took / took:.2f}x its speed)"
         if program is not None:
             line += f"; solveTexts from C++ {timed(program, '--texts', source, threads) * 1e3:.1f} ms"
         print(line)
+
+    # The answers of the whole state space as arrays, against solve-batch on the same boards
+    # as texts.
+    if hasattr(solve, "paths"):
+        for threads in sorted({options.threads, 1}, reverse=True):
+            took = best_of(lambda: solve.paths(everything, threads=threads))
+            line = f"solve.paths, all 9!, {threads:2} threads:   {took * 1e3:8.1f} ms, {len(everything) / took / 1e6:.2f} M boards/s"
+            if batch.exists():
+                batch_took = best_of(run_batch_at(batch, source, threads))
+                line += f"; solve-batch -j {threads} {batch_took * 1e3:.1f} ms (paths at {batch_took / took:.2f}x its speed)"
+            print(line)
+
+    # What the GIL bounds solve_many by: making one object per answer (pickle.loads makes the
+    # same str and exception objects, one by one), and a new exception for each failure.
+    answers = solve.solve_many(texts, threads=options.threads)
+    pickled = __import__("pickle").dumps(answers)
+    made = best_of(lambda: __import__("pickle").loads(pickled))
+    failures = [a for a in answers if not isinstance(a, str)]
+    fresh = best_of(lambda: [type(f)(*f.args) for f in failures])
+    print(
+        f"objects of {len(answers)} answers under the GIL: {made * 1e3:.1f} ms (solve_many cannot beat "
+        f"{len(answers) / made / 1e6:.1f} M answers/s); a new exception for each of {len(failures)} failures {fresh * 1e3:.1f} ms"
+    )
+
+    # Ctrl-C in each long call.
+    for name in ("distances", "first_moves", "random_boards", "paths", "solve_many"):
+        if hasattr(solve, name):
+            latency = interrupt_latency(name)
+            shown = "ran to its end first" if latency is None else f"{latency * 1e3:.1f} ms"
+            print(f"Ctrl-C to KeyboardInterrupt in {name + ':':14} {shown}")
 
     # A textbook search in Python against the module, on a seeded sample.
     sample = solve.random_boards(options.sample, seed=3)

@@ -169,6 +169,11 @@ std::size_t DistanceTable::countAt(int distance) const noexcept {
 
 bool DistanceTable::draw(std::optional<int> distance, std::uint64_t seed,
                          std::span<Cells> out) const noexcept {
+    return drawFrom(distance, seed, out);
+}
+
+bool DistanceTable::drawFrom(std::optional<int> distance, std::uint64_t& state,
+                             std::span<Cells> out) const noexcept {
     std::uint32_t first = 0;
     std::uint32_t count = reachableCount;
     if (distance) {
@@ -178,7 +183,6 @@ bool DistanceTable::draw(std::optional<int> distance, std::uint64_t seed,
         }
         first = firstOfDistance_[static_cast<std::size_t>(*distance)];
     }
-    std::uint64_t state = seed;
     for (Cells& cells : out) {
         cells = cellsOfRank(ranksByDistance_[first + below(count, state)]);
     }

@@ -258,6 +258,9 @@ class [[nodiscard]] Result {
 [[nodiscard]] SOLVE_API Result<std::vector<Result<Path>>> solveTexts(
     std::span<const std::string_view> texts, unsigned threads) noexcept;
 
+// (`solveTextsInSlices`, at the end, answers many texts while the caller takes up the
+// outcomes and may stop it.)
+
 // The moves a board admits: each move of the order L, U, R, D that the board does not refuse,
 // with the board it gives, exactly the moves the search tries from it.
 struct Move {
@@ -327,6 +330,13 @@ class DistanceTable {
     [[nodiscard]] SOLVE_API bool draw(std::optional<int> distance, std::uint64_t seed,
                                       std::span<Cells> out) const noexcept;
 
+    // `draw` from the stream where `state` stands, which it leaves where its draws end: the
+    // arrangements of one `draw` from a seed come from `drawFrom` with `state` set to the seed,
+    // into any number of parts of `out` one after the other. `state` is left as it was when
+    // no arrangement lies at the distance.
+    [[nodiscard]] SOLVE_API bool drawFrom(std::optional<int> distance, std::uint64_t& state,
+                                          std::span<Cells> out) const noexcept;
+
     friend bool operator==(const DistanceTable&, const DistanceTable&) = default;
 
   private:
@@ -344,5 +354,65 @@ class DistanceTable {
 // `largestDistance`. It makes a `DistanceTable` each time: for many boards, make one and
 // draw from it.
 [[nodiscard]] SOLVE_API Result<Board> boardAtDistance(int distance, std::uint64_t seed) noexcept;
+
+// LONG CALLS THAT THEIR CALLER FOLLOWS AND MAY STOP
+//
+// The calls below work on threads of their own, and ask their caller, on the calling thread
+// alone and at least every 10 ms while they work, whether to go on: a caller that must stay
+// responsive (to a signal, an interpreter's interrupt) answers false to stop the call, which
+// then leaves what it had not begun and returns once its threads have ended. The caller's
+// functions must not throw.
+class CallControl {
+  public:
+    // Whether the call goes on.
+    [[nodiscard]] virtual bool goOn() noexcept = 0;
+
+  protected:
+    CallControl() = default;
+    CallControl(const CallControl&) = default;
+    CallControl& operator=(const CallControl&) = default;
+    ~CallControl() = default;
+};
+
+// The caller of `solveTextsInSlices`, which hands it the outcomes a slice at a time.
+class SliceReceiver : public CallControl {
+  public:
+    // The outcomes of the texts from index `first` on, every one answered as `solveText`
+    // answers it: each slice once, the slices in the order of the texts, while the threads
+    // answer the texts after them. The receiver may move from them; they are freed on its
+    // return. False stops the call as `goOn` does.
+    [[nodiscard]] virtual bool receive(std::size_t first,
+                                       std::span<Result<Path>> outcomes) noexcept = 0;
+
+  protected:
+    SliceReceiver() = default;
+    SliceReceiver(const SliceReceiver&) = default;
+    SliceReceiver& operator=(const SliceReceiver&) = default;
+    ~SliceReceiver() = default;
+};
+
+// `solveTexts` for a caller that makes something of each outcome while the rest are being
+// answered: the texts are answered on up to `threads` threads (0: one per processor, as
+// `solveTexts`), and their outcomes handed to `receiver` on the calling thread, slice after
+// slice, the first slice short so that the receiver soon has work. The count of texts whose
+// outcomes were handed over: all of them, unless the receiver stopped the call. With no
+// thread started, the calling thread answers the texts itself between the receiver's calls.
+// `OutOfMemory` when the outcomes cannot be held.
+[[nodiscard]] SOLVE_API Result<std::size_t> solveTextsInSlices(
+    std::span<const std::string_view> texts, unsigned threads, SliceReceiver& receiver) noexcept;
+
+// The moves of the answer for each of `cells`, as codes into `moves`, which holds
+// `largestDistance` codes for each of them in order: `codes[d]` for the direction d of each
+// move (indexed by the values of `Direction`), then `codes[4]` up to the end of the board's
+// codes, and only `codes[4]` where the goal cannot be reached, as `DistanceTable::distance`
+// has it. The answers are `solveBoard`'s for the boards of the cells, made on up to `threads`
+// threads (0: one per processor) and the calling thread. True when every board has its
+// codes; false when `control` stopped the call, with the codes of the boards not begun left
+// as they were; `OutOfMemory` when an answer could not be held.
+[[nodiscard]] SOLVE_API Result<bool> pathCodes(const DistanceTable& table,
+                                               std::span<const Cells> cells,
+                                               std::span<std::uint8_t> moves,
+                                               const std::array<std::uint8_t, 5>& codes,
+                                               unsigned threads, CallControl& control) noexcept;
 
 }  // namespace solve

@@ -26,8 +26,12 @@ def answers(arrangements):
 
 def test_distances_are_the_lengths_of_the_answers(arrangements, answers):
     distances = solve.distances(arrangements)
-    assert distances.dtype == np.int8 and distances.shape == (len(arrangements),)
-    expected = np.array([len(a) if isinstance(a, str) else -1 for a in answers], dtype=np.int8)
+    assert distances.dtype == np.int64 and distances.shape == (len(arrangements),)
+    expected = np.array([len(a) if isinstance(a, str) else -1 for a in answers], dtype=np.int64)
+    # Every signed width holds the same distances; int8 is the compact form of earlier releases.
+    for dtype in (np.int8, np.int16, np.int32, np.int64, "int8", np.dtype("i2")):
+        narrow = solve.distances(arrangements, dtype=dtype)
+        assert narrow.dtype == np.dtype(dtype) and np.array_equal(narrow, expected)
     assert all(isinstance(a, (str, solve.NoSolution)) for a in answers)
     assert np.array_equal(distances, expected)
     assert np.count_nonzero(distances >= 0) == 181440 and distances.max() == 31
@@ -38,14 +42,18 @@ def test_distances_are_the_lengths_of_the_answers(arrangements, answers):
 def test_first_moves_are_those_of_the_answers(arrangements, answers):
     moves = solve.first_moves(arrangements)
     assert moves.dtype == np.int8
-    expected = np.array([solve.MOVES.index(a[0]) if isinstance(a, str) and a else -1 for a in answers], dtype=np.int8)
+    expected = np.array([solve.MOVES.index(a[0]) if isinstance(a, str) and a else solve.NO_MOVE for a in answers], dtype=np.int8)
     assert np.array_equal(moves, expected)
+    # The no-move value of earlier releases, on request.
+    earlier = solve.first_moves(arrangements, no_move=-1)
+    assert np.array_equal(earlier, np.where(expected == solve.NO_MOVE, -1, expected))
 
 
 def test_cells_other_than_an_arrangement_are_at_no_distance():
     boards = np.array([[1, 2, 3, 4, 5, 6, 7, 8, 8], [0, 0, 1, 2, 3, 4, 5, 6, 7], [1, 2, 3, 4, 5, 6, 7, 8, 9], [255] * 9], dtype=np.uint8)
     assert solve.distances(boards).tolist() == [-1] * 4
-    assert solve.first_moves(boards).tolist() == [-1] * 4
+    assert solve.first_moves(boards).tolist() == [solve.NO_MOVE] * 4
+    assert solve.first_moves(boards, no_move=-1).tolist() == [-1] * 4
     empty = np.zeros((0, 9), dtype=np.uint8)
     assert solve.distances(empty).shape == (0,) and solve.first_moves(empty).shape == (0,)
 
@@ -58,19 +66,27 @@ def test_an_array_is_read_in_place_without_a_copy():
     boards[1] = [1, 2, 3, 4, 5, 6, 7, 0, 8]
     boards.flags.writeable = False
     assert solve.distances(boards).tolist() == [0, 1, 0, 0]
-    assert solve.first_moves(boards).tolist() == [-1, solve.MOVES.index("R"), -1, -1]
+    assert solve.first_moves(boards).tolist() == [solve.NO_MOVE, solve.MOVES.index("R"), solve.NO_MOVE, solve.NO_MOVE]
     # A million boards (9 MB) take no more memory than their answers (1 MB): NumPy's
     # allocations are traced.
     many = solve.random_boards(10**6, seed=4)
     for shape in ((-1, 9), (-1, 3, 3)):
         tracemalloc.start()
         try:
-            solve.distances(many.reshape(shape))
+            solve.distances(many.reshape(shape), dtype=np.int8)
             solve.first_moves(many.reshape(shape))
             peak = tracemalloc.get_traced_memory()[1]
         finally:
             tracemalloc.stop()
         assert 10**6 <= peak < 3 * 10**6
+        # The answers as arrays: 31 moves and a length of 8 bytes a board, and no copy.
+        tracemalloc.start()
+        try:
+            solve.paths(many.reshape(shape))
+            peak = tracemalloc.get_traced_memory()[1]
+        finally:
+            tracemalloc.stop()
+        assert 39 * 10**6 <= peak < 42 * 10**6
 
 
 @settings(max_examples=100, deadline=None)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -409,13 +410,14 @@ class Parser {
 // space, no parentheses, each tile `Loch` or `I` and decimal digits), the form in which
 // nearly every board comes, in one pass over its bytes and without tokens. Nothing for any
 // other text, which the parser then reads; the parser reads this form to the same board, so
-// the board never depends on which of the two read it.
+// the board never depends on which of the two read it. A board of the hole and the tiles 1 to
+// 8 comes as its nine cells, without an allocation.
 class CanonicalThreeByThreeReader {
   public:
     explicit CanonicalThreeByThreeReader(std::string_view text)
         : at_(text.data()), end_(text.data() + text.size()) {}
 
-    std::optional<puzzle::FlatBoard> board() {
+    std::optional<puzzle::ReadBoard> board() {
         std::array<puzzle::Tile, 9> tiles{};
         if (!take('[')) {
             return std::nullopt;
@@ -435,6 +437,9 @@ class CanonicalThreeByThreeReader {
         }
         if (!take(']') || at_ != end_) {
             return std::nullopt;
+        }
+        if (std::optional<puzzle::PlainBoard> plain = puzzle::plainOf(tiles)) {
+            return *plain;
         }
         return puzzle::FlatBoard{{tiles.begin(), tiles.end()}, {3, 3, 3}};
     }
@@ -477,11 +482,30 @@ class CanonicalThreeByThreeReader {
 
 }  // namespace
 
-std::optional<puzzle::FlatBoard> readBoard(std::string_view text) {
-    if (std::optional<puzzle::FlatBoard> canonical = CanonicalThreeByThreeReader(text).board()) {
+std::optional<puzzle::ReadBoard> readBoard(std::string_view text) {
+    if (std::optional<puzzle::ReadBoard> canonical = CanonicalThreeByThreeReader(text).board()) {
         return canonical;
     }
-    return Parser(text).board();
+    std::optional<puzzle::FlatBoard> flat = Parser(text).board();
+    if (!flat) {
+        return std::nullopt;
+    }
+    // The same board in another notation is plain all the same.
+    const std::vector<std::size_t>& lengths = flat->rowLengths;
+    if (lengths.size() == 3 && lengths[0] == 3 && lengths[1] == 3 && lengths[2] == 3) {
+        if (std::optional<puzzle::PlainBoard> plain = puzzle::plainOf(flat->tiles)) {
+            return *plain;
+        }
+    }
+    return std::move(*flat);
+}
+
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+    std::optional<puzzle::ReadBoard> board = readBoard(text);
+    if (!board) {
+        return std::nullopt;
+    }
+    return puzzle::flatOf(std::move(*board));
 }
 
 }  // namespace frontend

@@ -101,7 +101,7 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
 
 // The outcome of the search from the root of the board's game tree, exactly as `solve` runs
 // it: `unfoldSpiel`'s node alone in the queue that `foldSolution` takes.
-Result<Path> searchFromRoot(puzzle::FlatBoard board) {
+Result<Path> searchFromRoot(puzzle::ReadBoard board) {
     return publicOf(
         solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(board)))));
 }
@@ -150,7 +150,7 @@ Result<Board> goalBoard() noexcept {
 
 Result<Board> readBoard(std::string_view text) noexcept {
     return guarded([&]() -> Result<Board> {
-        const std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
+        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
@@ -164,7 +164,7 @@ Result<Path> solveBoard(const Board& board) noexcept {
 
 Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
-        std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
+        std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }

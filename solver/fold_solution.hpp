@@ -11,7 +11,10 @@
 // serves every queue but the program's own, which holds one item; that item's board is
 // answered at once by what the claims below establish:
 //
-// - a board that can reach the goal (claim 1) by a walk over a table of distances (claim 4);
+// - a board that can reach the goal (claim 1) by a walk over a table of distances (claim 4),
+//   straight from its nine cells when the reader gave it as a plain board: such a board is
+//   three rows of three alone that hold the hole and the tiles 1 to 8, an arrangement as it
+//   stands, and the walk writes its path in place, so that no allocation is made for it;
 // - any other board with at most one hole has no solution (claim 2);
 // - any other board is searched only until a cycle shows (claim 3).
 //

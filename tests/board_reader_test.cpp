@@ -162,7 +162,7 @@ TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
         const std::optional<Board> board = readRows(c.text);
         ASSERT_TRUE(board.has_value()) << shown(c.text);
         EXPECT_EQ(*board, c.board) << shown(c.text);
-        EXPECT_EQ(frontend::readBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
+        EXPECT_EQ(frontend::readFlatBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
         const plain::Reading reference = plain::readBoard(c.text);
         EXPECT_EQ(reference.outcome, plain::Outcome::Read) << shown(c.text);
         EXPECT_EQ(reference.board, c.board) << shown(c.text);

@@ -227,14 +227,15 @@ TEST(FoldSolutionTest, OddBoardFamiliesAsThePlainSearch) {
             const std::string text = family.board(units);
             SCOPED_TRACE(family.name + ", " + std::to_string(units) + " units");
             ASSERT_LE(text.size(), argumentLimit);
-            const std::optional<puzzle::FlatBoard> read = frontend::readBoard(text);
+            const std::optional<puzzle::FlatBoard> read = frontend::readFlatBoard(text);
             const plain::Reading plainRead = plain::readBoard(text);
             ASSERT_EQ(plainRead.outcome, plain::Outcome::Read);
             ASSERT_TRUE(read);
             ASSERT_EQ(*read, puzzle::flatOf(plainRead.board));
             EXPECT_FALSE(frontend::readBoard(text + "x"));
             EXPECT_EQ(plain::readBoard(text + "x").outcome, plain::Outcome::Refused);
-            const SearchOutcome outcome = foldSolution(initialQueue(unfoldSpiel(*read)));
+            const SearchOutcome outcome =
+                foldSolution(initialQueue(unfoldSpiel(*frontend::readBoard(text))));
             EXPECT_EQ(std::holds_alternative<MovePath>(outcome), family.status == 0);
             EXPECT_EQ(outcomeString(outcome),
                       outcomeString(searchGeneral(queueOf(plainRead.board), referenceBound)));

@@ -289,6 +289,33 @@ bool appendFailureLine(std::string& line, std::string_view label, Failure failur
     });
 }
 
+bool appendAnswerLine(std::string& line, std::string_view text, std::string_view label) noexcept {
+    // The outcome as `solveText` has it, without its public path: the solver's path is held
+    // in place and written from there.
+    solver::SearchOutcome outcome = solver::SearchFailure::OutOfMemory;
+    bool read = true;
+    try {
+        std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
+        if (!board) {
+            read = false;
+        } else {
+            outcome =
+                solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));
+        }
+    } catch (const std::bad_alloc&) {
+        outcome = solver::SearchFailure::OutOfMemory;
+    } catch (const std::length_error&) {
+        outcome = solver::SearchFailure::OutOfMemory;
+    }
+    if (const auto* path = std::get_if<solver::MovePath>(&outcome)) {
+        return appended(line, [&] {
+            frontend::appendPathLine(line, std::span<const puzzle::Direction>(*path));
+        });
+    }
+    const Failure failure = read ? publicOf(std::move(outcome)).error() : Failure::UnreadableBoard;
+    return appendFailureLine(line, label, failure);
+}
+
 std::optional<Cells> cellsOf(const Board& board) noexcept {
     if (board.size() != 3) {
         return std::nullopt;

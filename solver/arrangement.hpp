@@ -64,6 +64,36 @@ constexpr std::uint32_t rank(const Cells& cells) {
     return rank;
 }
 
+// The orders of the eight tiles, 8!, and the factorials that weigh the digits of an order:
+// (7 - i)! for place i.
+inline constexpr std::uint32_t tileOrders = 40320;
+inline constexpr std::array<std::uint32_t, 8> orderWeight{5040, 720, 120, 24, 6, 2, 1, 1};
+
+// The place of the arrangement by its hole and the order of its tiles: the hole's cell times
+// 8!, plus the place of the tiles, read in reading order without the hole, in the
+// lexicographic order of all their orders (the sum, over the places, of the number of smaller
+// tiles after it, times its weight). It numbers the arrangements 0 to count - 1 as `rank`
+// does, in another order, in which a slide is cheap to follow: a horizontal one keeps the
+// order of the tiles and moves only the hole, and a vertical one moves one tile past two
+// others (fold_solution.hpp, claim 5).
+constexpr std::uint32_t orderRank(const Cells& cells) {
+    std::uint32_t order = 0;
+    std::uint32_t hole = 0;
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] == 0) {
+            hole = static_cast<std::uint32_t>(i);
+            continue;
+        }
+        std::uint32_t smallerLater = 0;
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            smallerLater += cells[j] != 0 && cells[j] < cells[i] ? 1 : 0;
+        }
+        order += smallerLater * orderWeight[place++];
+    }
+    return hole * tileOrders + order;
+}
+
 // The distance table holds, for every rank, the arrangement's distance to the goal
 // modulo 3 (fold_solution.hpp, claim 4), or `unreachable`, in two bits: four ranks a byte,
 // the lowest rank in the lowest bits.

@@ -18,6 +18,9 @@
 // - any other board with at most one hole has no solution (claim 2);
 // - any other board is searched only until a cycle shows (claim 3).
 //
+// The walk over the table follows each arrangement's place in the order of its hole and its
+// tiles (claim 5), which a slide changes in a few operations.
+//
 // Each function that rests on a claim cites it as "(fold_solution.hpp, claim N)".
 //
 // CLAIMS
@@ -75,6 +78,24 @@
 // changes the parity of the hole's row plus column, and the goal's hole is in the last cell,
 // whose parity is even; so every path to the goal has the parity of its start's hole, and
 // the distances of neighbours have different parities.
+//
+// # Claim 5: The order of the tiles
+//
+// On three rows of three, a horizontal slide keeps the order of the tiles read in reading
+// order without the hole, and a vertical one moves one tile past the two tiles between its
+// cell and the hole's, so that three places of the order change and no other; the parity of
+// the order's inversions never changes, and exactly the arrangements whose order is even can
+// reach the goal.
+//
+// Proof. A horizontal slide swaps the hole with a neighbour in reading order, which leaves the
+// tiles' order as it was. A vertical slide swaps the hole with the cell three places away; the
+// two cells between hold tiles, which the moved tile now precedes or follows: a rotation of
+// three places, two transpositions, so the parity is kept. The goal's order has no inversion,
+// so an odd order never reaches it. The even orders are 9!/2, the number of arrangements the
+// breadth-first pass from the goal reaches, so it reaches them all; the table's generator
+// checks both on every arrangement. For the digits of the three places (the number of smaller
+// tiles after each), only the three tiles' own relations change, since every place before or
+// after them sees the same tiles after it.
 
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/search_queue.hpp"

@@ -105,6 +105,16 @@ class MovePath {
         }
     }
 
+    // Appends `count` moves, at once where they fit in place.
+    void append(const puzzle::Direction* moves, std::size_t count) {
+        if (spilled_.empty() && size_ + count <= inPlace) {
+            std::copy_n(moves, count, place_.data() + size_);
+            size_ += count;
+            return;
+        }
+        append(moves, moves + count);
+    }
+
     void clear() { size_ = 0; }
 
     operator std::span<const puzzle::Direction>() const {  // NOLINT(google-explicit-constructor)

@@ -94,6 +94,24 @@ constexpr std::uint32_t orderRank(const Cells& cells) {
     return hole * tileOrders + order;
 }
 
+// The arrangements that can reach the goal numbered 0 to count / 2 - 1 by their order rank:
+// of the two orders 2k and 2k + 1, which differ by a swap of the last two places, one is even
+// and one odd, and only the even one can reach the goal (fold_solution.hpp, claim 5); so
+// half the order rank numbers the even ones apart.
+inline constexpr std::uint32_t reachableOf(std::uint32_t orderRank) {
+    return orderRank / 2;
+}
+
+// The table of jumps holds, for each arrangement that can reach the goal, by `reachableOf`
+// its order rank: the first moves of its answer, up to `jumpMoves` of them, two bits each from
+// the lowest as the values of their `puzzle::Direction`s, in bits `jumpMovesShift` on; their
+// number in bits `jumpCountShift` on; and, in the lowest bits, the number of the arrangement
+// they lead to, when there are `jumpMoves` of them.
+inline constexpr std::uint32_t jumpMoves = 5;
+inline constexpr unsigned jumpMovesShift = 18;
+inline constexpr unsigned jumpCountShift = 28;
+inline constexpr std::uint32_t jumpNextMask = (1U << jumpMovesShift) - 1;
+
 // The distance table holds, for every rank, the arrangement's distance to the goal
 // modulo 3 (fold_solution.hpp, claim 4), or `unreachable`, in two bits: four ranks a byte,
 // the lowest rank in the lowest bits.

@@ -18,8 +18,8 @@
 // - any other board with at most one hole has no solution (claim 2);
 // - any other board is searched only until a cycle shows (claim 3).
 //
-// The walk over the table follows each arrangement's place in the order of its hole and its
-// tiles (claim 5), which a slide changes in a few operations.
+// The walk over the table goes by each arrangement's place in the order of its hole and its
+// tiles (claim 5), five moves a look-up.
 //
 // Each function that rests on a claim cites it as "(fold_solution.hpp, claim N)".
 //

@@ -32,124 +32,56 @@ std::uint8_t residueOf(std::uint32_t rank) {
     std::abort();
 }
 
-// The walk from an arrangement to the goal, one slide at a time, each the first in the order
-// L, U, R, D that comes one step closer (fold_solution.hpp, claim 4), as the table of first
-// moves gives it by the arrangement's order rank. The walk follows that rank through each
-// slide (claim 5): a horizontal slide moves only the hole; a vertical one moves the tile it
-// takes past the two between, which changes the digits of three places of the order and no
-// other. So a step costs one look-up and a few operations.
+// The walk from an arrangement to the goal, each move the first in the order L, U, R, D that
+// comes one step closer (fold_solution.hpp, claim 4), as the table of jumps gives them five
+// at a time with the arrangement they lead to, by the arrangement's order rank (claim 5). So
+// the moves of an answer cost a look-up for every five of them.
 class Walk {
   public:
     explicit Walk(const Cells& start) {
+        std::uint32_t order = 0;
+        std::uint32_t hole = 0;
         std::size_t place = 8;
         unsigned later = 0;  // bit v: the tile v is in a later cell
         for (std::size_t i = start.size(); i-- > 0;) {
             const unsigned value = start[i];
             if (value == 0) {
-                hole_ = static_cast<std::uint32_t>(i);
+                hole = static_cast<std::uint32_t>(i);
                 continue;
             }
             --place;
             const std::uint32_t digit = smallerCount[later & ((1U << value) - 1U)];
             later |= 1U << value;
-            tiles_[place] = static_cast<std::uint8_t>(value);
-            digits_[place] = static_cast<std::uint8_t>(digit);
-            order_ += digit * arrangement::orderWeight[place];
+            order += digit * arrangement::orderWeight[place];
             inversions_ += digit;
         }
-        assert(order_ + hole_ * arrangement::tileOrders == arrangement::orderRank(start));
+        assert(hole * arrangement::tileOrders + order == arrangement::orderRank(start));
+        reachable_ = arrangement::reachableOf(hole * arrangement::tileOrders + order);
     }
 
     // Whether the goal can be reached: exactly when the tiles' order is even (claim 5).
     bool reachable() const { return inversions_ % 2 == 0; }
 
     // Writes the moves to the goal into `moves` and gives their number; the walk must be
-    // able to reach the goal. The places are read and written a byte at a time, the rest is
-    // held in locals.
+    // able to reach the goal.
     std::size_t movesToGoal(std::array<Direction, longestPath>& moves) const {
-        std::array<std::uint8_t, 10> tiles = tiles_;
-        std::array<std::uint8_t, 10> digits = digits_;
-        std::uint32_t hole = hole_;
-        std::uint32_t order = order_;
-        const auto& w = arrangement::orderWeight;
+        assert(reachable());
         std::size_t made = 0;
-        for (;;) {
-            const std::uint32_t index = hole * arrangement::tileOrders + order;
-            if (index == goalIndex) {
-                return made;
-            }
-            if (made == moves.size()) {
+        for (std::uint32_t at = reachable_;;) {
+            const std::uint32_t jump = arrangement::jumpTable[at];
+            const std::uint32_t count = jump >> arrangement::jumpCountShift;
+            if (count > arrangement::jumpMoves || made + count > moves.size()) {
                 stopAtABadTable();
             }
-            const auto direction = static_cast<Direction>(
-                arrangement::tableEntry(arrangement::firstMoveTable.data(), index));
-            moves[made++] = direction;
-            switch (direction) {
-                case Direction::L:
-                    if (hole % 3 == 0) {
-                        stopAtABadTable();
-                    }
-                    --hole;
-                    break;
-                case Direction::R:
-                    if (hole % 3 == 2) {
-                        stopAtABadTable();
-                    }
-                    ++hole;
-                    break;
-                case Direction::U: {
-                    if (hole < 3) {
-                        stopAtABadTable();
-                    }
-                    // The places of the three cells before the hole's hold v, a, b, and then
-                    // a, b, v.
-                    const std::uint32_t q = hole - 3;
-                    const std::uint32_t v = tiles[q];
-                    const std::uint32_t a = tiles[q + 1];
-                    const std::uint32_t b = tiles[q + 2];
-                    const std::uint32_t dv = digits[q];
-                    const std::uint32_t da = digits[q + 1];
-                    const std::uint32_t db = digits[q + 2];
-                    const std::uint32_t na = da + (v < a ? 1U : 0U);
-                    const std::uint32_t nb = db + (v < b ? 1U : 0U);
-                    const std::uint32_t nv = dv - (a < v ? 1U : 0U) - (b < v ? 1U : 0U);
-                    order = order + (na - dv) * w[q] + (nb - da) * w[q + 1] + (nv - db) * w[q + 2];
-                    tiles[q] = static_cast<std::uint8_t>(a);
-                    tiles[q + 1] = static_cast<std::uint8_t>(b);
-                    tiles[q + 2] = static_cast<std::uint8_t>(v);
-                    digits[q] = static_cast<std::uint8_t>(na);
-                    digits[q + 1] = static_cast<std::uint8_t>(nb);
-                    digits[q + 2] = static_cast<std::uint8_t>(nv);
-                    hole -= 3;
-                    break;
-                }
-                case Direction::D: {
-                    if (hole > 5) {
-                        stopAtABadTable();
-                    }
-                    // The places of the three cells after the hole's hold a, b, v, and then
-                    // v, a, b.
-                    const std::uint32_t p = hole;
-                    const std::uint32_t a = tiles[p];
-                    const std::uint32_t b = tiles[p + 1];
-                    const std::uint32_t v = tiles[p + 2];
-                    const std::uint32_t da = digits[p];
-                    const std::uint32_t db = digits[p + 1];
-                    const std::uint32_t dv = digits[p + 2];
-                    const std::uint32_t nv = dv + (a < v ? 1U : 0U) + (b < v ? 1U : 0U);
-                    const std::uint32_t na = da - (v < a ? 1U : 0U);
-                    const std::uint32_t nb = db - (v < b ? 1U : 0U);
-                    order = order + (nv - da) * w[p] + (na - db) * w[p + 1] + (nb - dv) * w[p + 2];
-                    tiles[p] = static_cast<std::uint8_t>(v);
-                    tiles[p + 1] = static_cast<std::uint8_t>(a);
-                    tiles[p + 2] = static_cast<std::uint8_t>(b);
-                    digits[p] = static_cast<std::uint8_t>(nv);
-                    digits[p + 1] = static_cast<std::uint8_t>(na);
-                    digits[p + 2] = static_cast<std::uint8_t>(nb);
-                    hole += 3;
-                    break;
-                }
+            const std::uint32_t taken = jump >> arrangement::jumpMovesShift;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                moves[made + i] = static_cast<Direction>((taken >> (2 * i)) & 3U);
             }
+            made += count;
+            if (count < arrangement::jumpMoves) {
+                return made;
+            }
+            at = jump & arrangement::jumpNextMask;
         }
     }
 
@@ -164,16 +96,8 @@ class Walk {
         return counts;
     }();
 
-    // The order rank of the goal: the hole in the last cell, the tiles in order.
-    static constexpr std::uint32_t goalIndex = 8 * arrangement::tileOrders;
-
-    // The tile of each place of the order, and its digit, the number of smaller tiles in
-    // later places; two places more, so that the walk's reads of three places stay within.
-    std::array<std::uint8_t, 10> tiles_{};
-    std::array<std::uint8_t, 10> digits_{};
-    std::uint32_t hole_ = 0;
-    // The place of the tiles' order; with the hole's cell, the order rank.
-    std::uint32_t order_ = 0;
+    // The arrangement's number among those that can reach the goal, if it is one of them.
+    std::uint32_t reachable_ = 0;
     std::uint32_t inversions_ = 0;
 };
 

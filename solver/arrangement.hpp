@@ -73,9 +73,8 @@ inline constexpr std::array<std::uint32_t, 8> orderWeight{5040, 720, 120, 24, 6,
 // 8!, plus the place of the tiles, read in reading order without the hole, in the
 // lexicographic order of all their orders (the sum, over the places, of the number of smaller
 // tiles after it, times its weight). It numbers the arrangements 0 to count - 1 as `rank`
-// does, in another order, in which a slide is cheap to follow: a horizontal one keeps the
-// order of the tiles and moves only the hole, and a vertical one moves one tile past two
-// others (fold_solution.hpp, claim 5).
+// does, in another order, whose parity of the tiles' order tells those that can reach the
+// goal (fold_solution.hpp, claim 5).
 constexpr std::uint32_t orderRank(const Cells& cells) {
     std::uint32_t order = 0;
     std::uint32_t hole = 0;

@@ -83,9 +83,8 @@
 //
 // On three rows of three, a horizontal slide keeps the order of the tiles read in reading
 // order without the hole, and a vertical one moves one tile past the two tiles between its
-// cell and the hole's, so that three places of the order change and no other; the parity of
-// the order's inversions never changes, and exactly the arrangements whose order is even can
-// reach the goal.
+// cell and the hole's; the parity of the order's inversions never changes, and exactly the
+// arrangements whose order is even can reach the goal.
 //
 // Proof. A horizontal slide swaps the hole with a neighbour in reading order, which leaves the
 // tiles' order as it was. A vertical slide swaps the hole with the cell three places away; the
@@ -93,9 +92,7 @@
 // three places, two transpositions, so the parity is kept. The goal's order has no inversion,
 // so an odd order never reaches it. The even orders are 9!/2, the number of arrangements the
 // breadth-first pass from the goal reaches, so it reaches them all; the table's generator
-// checks both on every arrangement. For the digits of the three places (the number of smaller
-// tiles after each), only the three tiles' own relations change, since every place before or
-// after them sees the same tiles after it.
+// checks both on every arrangement.
 
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/search_queue.hpp"

@@ -78,16 +78,21 @@ Board publicOf(const Rows& rows) {
     return result;
 }
 
+constexpr Failure publicOf(solver::SearchFailure failure) {
+    switch (failure) {
+        case solver::SearchFailure::QueueExhausted:
+            return Failure::QueueExhausted;
+        case solver::SearchFailure::NoSolution:
+            return Failure::NoSolution;
+        case solver::SearchFailure::OutOfMemory:
+            break;
+    }
+    return Failure::OutOfMemory;
+}
+
 Result<Path> publicOf(solver::SearchOutcome&& outcome) {
     if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
-        switch (*failure) {
-            case solver::SearchFailure::QueueExhausted:
-                return Failure::QueueExhausted;
-            case solver::SearchFailure::NoSolution:
-                return Failure::NoSolution;
-            case solver::SearchFailure::OutOfMemory:
-                return Failure::OutOfMemory;
-        }
+        return publicOf(*failure);
     }
     // Not a failure, so a path: looked up without std::get, which could throw.
     const solver::MovePath* moves = std::get_if<solver::MovePath>(&outcome);
@@ -292,27 +297,26 @@ bool appendFailureLine(std::string& line, std::string_view label, Failure failur
 bool appendAnswerLine(std::string& line, std::string_view text, std::string_view label) noexcept {
     // The outcome as `solveText` has it, without its public path: the solver's path is held
     // in place and written from there.
-    solver::SearchOutcome outcome = solver::SearchFailure::OutOfMemory;
-    bool read = true;
+    Failure failure = Failure::OutOfMemory;
     try {
         std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
-            read = false;
+            failure = Failure::UnreadableBoard;
         } else {
-            outcome =
+            const solver::SearchOutcome outcome =
                 solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));
+            if (const auto* path = std::get_if<solver::MovePath>(&outcome)) {
+                return appended(line, [&] {
+                    frontend::appendPathLine(line, std::span<const puzzle::Direction>(*path));
+                });
+            }
+            failure = publicOf(*std::get_if<solver::SearchFailure>(&outcome));
         }
     } catch (const std::bad_alloc&) {
-        outcome = solver::SearchFailure::OutOfMemory;
+        failure = Failure::OutOfMemory;
     } catch (const std::length_error&) {
-        outcome = solver::SearchFailure::OutOfMemory;
+        failure = Failure::OutOfMemory;
     }
-    if (const auto* path = std::get_if<solver::MovePath>(&outcome)) {
-        return appended(line, [&] {
-            frontend::appendPathLine(line, std::span<const puzzle::Direction>(*path));
-        });
-    }
-    const Failure failure = read ? publicOf(std::move(outcome)).error() : Failure::UnreadableBoard;
     return appendFailureLine(line, label, failure);
 }
 

@@ -17,7 +17,7 @@ namespace solver {
 class GameTree {
   public:
     explicit GameTree(puzzle::FlatBoard board) : board_(std::move(board)) {}
-    explicit GameTree(puzzle::ReadBoard board) : board_(std::move(board)) {}
+    explicit GameTree(puzzle::ReadBoard&& board) : board_(std::move(board)) {}
 
     // The node's board laid out flat; only for a node whose board is not plain (see `plain`).
     const puzzle::FlatBoard& board() const {
@@ -54,7 +54,7 @@ struct N {
 using Examined = std::variant<Done, N>;
 
 // The root of a board's game tree, not yet examined.
-inline GameTree unfoldSpiel(puzzle::ReadBoard board) {
+inline GameTree unfoldSpiel(puzzle::ReadBoard&& board) {
     return GameTree(std::move(board));
 }
 inline GameTree unfoldSpiel(puzzle::FlatBoard board) {

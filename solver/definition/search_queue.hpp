@@ -76,7 +76,7 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
 // steps, and nothing in `back`.
 inline SearchQueue initialQueue(GameTree root) {
     SearchQueue queue;
-    queue.first.emplace(SearchItem{std::move(root), Steps{}});
+    queue.first.emplace(std::move(root), Steps{});
     return queue;
 }
 

@@ -45,6 +45,9 @@ class Steps {
 
 // One entry of the search queue: an unexamined node and the steps that lead to it.
 struct SearchItem {
+    // Made in place from the node it takes over.
+    SearchItem(GameTree&& tree, Steps taken) : node(std::move(tree)), steps(std::move(taken)) {}
+
     GameTree node;
     Steps steps;
 };

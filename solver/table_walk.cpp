@@ -68,7 +68,7 @@ class Walk {
         assert(reachable());
         std::size_t made = 0;
         for (std::uint32_t at = reachable_;;) {
-            const std::uint32_t jump = arrangement::jumpTable[at];
+            const std::uint32_t jump = arrangement::jumpOf(at);
             const std::uint32_t count = jump >> arrangement::jumpCountShift;
             if (count > arrangement::jumpMoves || made + count > moves.size()) {
                 stopAtABadTable();

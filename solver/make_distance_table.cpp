@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
         "namespace solver::arrangement {\n\n"
         "const std::array<std::uint8_t, tableBytes> distanceTable{\n";
     append(source, table);
-    source += "};\n\nconst char jumpTable[jumpBytes + 1] =\n\"";
-    // Every byte in octal, three digits, so that no digit after it can join it.
+    source += "};\n\nconst char jumpTable[jumpParts][jumpPartBytes + 1]{\n\"";
+    // Every byte in octal, three digits, so that no digit after it can join it; a string of
+    // its own for every part.
     std::size_t written = 0;
     for (const std::uint32_t jump : jumps) {
         for (unsigned byte = 0; byte < 4; ++byte) {
@@ -168,12 +169,15 @@ int main(int argc, char** argv) {
                                    static_cast<char>('0' + ((value >> 3) & 7U)),
                                    static_cast<char>('0' + (value & 7U))};
             source.append(digits, sizeof digits);
-            if (++written % 32 == 0) {
+            ++written;
+            if (written % arr::jumpPartBytes == 0) {
+                source += "\",\n\"";
+            } else if (written % 32 == 0) {
                 source += "\"\n\"";
             }
         }
     }
-    source += "\";\n\n}  // namespace solver::arrangement\n";
+    source += "\"};\n\n}  // namespace solver::arrangement\n";
 
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr || std::fwrite(source.data(), 1, source.size(), out) != source.size() ||

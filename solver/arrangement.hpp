@@ -113,7 +113,8 @@ inline constexpr std::uint32_t jumpNextMask = (1U << jumpMovesShift) - 1;
 
 // The table of jumps is generated as strings of this many bytes (distance_table.hpp).
 inline constexpr std::size_t jumpPartBytes = std::size_t{1} << 15;
-inline constexpr std::size_t jumpParts = (count / 2 * 4 + jumpPartBytes - 1) / jumpPartBytes;
+inline constexpr std::size_t jumpParts =
+    (std::size_t{count / 2} * 4 + jumpPartBytes - 1) / jumpPartBytes;
 
 // The distance table holds, for every rank, the arrangement's distance to the goal
 // modulo 3 (fold_solution.hpp, claim 4), or `unreachable`, in two bits: four ranks a byte,

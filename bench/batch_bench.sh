@@ -80,21 +80,31 @@ awk -v b="$batch_rate" -v bl="$batch_low" -v bh="$batch_high" -v r="$reference_r
 # what a run costs once (the reference's lines, above all) is left out.
 if command -v valgrind >/dev/null; then
     : >"$work/none"
-    instructions() {
-        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-            awk '/refs:/ { gsub(/,/, "", $NF); print $NF }'
-    }
-    heap_calls() {
-        valgrind --tool=memcheck "$@" 2>&1 >/dev/null |
-            awk '/total heap usage:/ { gsub(/,/, "", $5); print $5 }'
+    # The instructions of a run and its calls of malloc, calloc and realloc, from one run under
+    # callgrind, which sees them in a static program too (memcheck does not).
+    costs() {
+        valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$@" 2>"$work/valgrind" >/dev/null
+        awk '/refs:/ { gsub(/,/, "", $NF); print $NF }' "$work/valgrind"
+        awk '/^c?fn=\(/ {
+                line = $0; sub(/^c?fn=\(/, "", line)
+                id = line; sub(/\).*/, "", id)
+                name = line; sub(/^[0-9]+\) ?/, "", name)
+                if (name != "") names[id] = name
+                if ($0 ~ /^cfn=/) target = names[id]
+                next
+            }
+            /^calls=/ { n = $1; sub(/^calls=/, "", n); if (target ~ /^(malloc|calloc|realloc)$/) total += n }
+            END { print total + 0 }' "$work/callgrind"
     }
     for program in "solve-batch -j 1" "the reference"; do
         command=("$build/solve-batch" -q -j 1)
         [[ $program == "the reference" ]] && command=("$build/bench/answer_reference")
-        awk -v p="$program" -v n="$boards" \
-            -v i="$(instructions "${command[@]}" "$work/all")" -v i0="$(instructions "${command[@]}" "$work/none")" \
-            -v h="$(heap_calls "${command[@]}" "$work/all")" -v h0="$(heap_calls "${command[@]}" "$work/none")" \
-            'BEGIN { printf "%s: %.0f instructions a record, %.4f heap calls a record\n", p, (i - i0) / n, (h - h0) / n }'
+        mapfile -t all < <(costs "${command[@]}" "$work/all")
+        mapfile -t none < <(costs "${command[@]}" "$work/none")
+        awk -v p="$program" -v n="$boards" -v i="${all[0]}" -v i0="${none[0]}" -v h="${all[1]}" \
+            -v h0="${none[1]}" 'BEGIN {
+            printf "%s: %.0f instructions a record, %.4f heap calls a record\n", p, (i - i0) / n, (h - h0) / n
+        }'
     done
 fi
 

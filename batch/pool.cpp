@@ -255,7 +255,9 @@ bool Pool::answer(const Chunk& chunk, std::string& output) const {
             }
             const std::size_t end = input.find(separator_, from);
             assert(end != std::string_view::npos);
-            appendOutcome(output, solve::solveText(input.substr(from, end - from)));
+            if (!solve::appendAnswerLine(output, input.substr(from, end - from), "error")) {
+                throw std::bad_alloc();
+            }
             from = end + 1;
         }
         return true;

@@ -5,7 +5,9 @@
 # one thread and on N threads (each against N times the one-thread rate; medians of runs taken
 # in turns), and the peak resident memory (GNU time's %M) on that file and on a file of about
 # 1 GiB made of it, with the rate on each; last, the peak memory on records of 8 MiB at 2, 15
-# and 1024 threads.
+# and 1024 threads. Before all that, one thread against the reference of bench/answer_reference
+# (the text read, ranked and its stored line copied out): the rate of each, in turns, and,
+# where valgrind is installed, the instructions and heap calls a record of each costs.
 #
 # Usage: bench/batch_bench.sh [BUILD_DIR] [SAMPLE]   (defaults: build/bench, 2000)
 # ROUNDS=N sets the runs of each thread count (default 7).
@@ -23,7 +25,8 @@ if ! command -v hyperfine >/dev/null || [[ ! -x $gnu_time ]]; then
     echo "$0: needs hyperfine and GNU time: apt-get install --no-install-recommends hyperfine time" >&2
     exit 2
 fi
-[[ -x $build/solve-batch && -x $build/bench/arrangements ]] || cmake --workflow --preset bench >/dev/null
+[[ -x $build/solve-batch && -x $build/bench/arrangements && -x $build/bench/answer_reference ]] ||
+    cmake --workflow --preset bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,6 +53,60 @@ timed() {
 median_seconds() {
     timed "$@" | cut -d ' ' -f 1
 }
+
+# One thread against the reference, in turns: solve-batch's rate over its whole run, the
+# reference's over its answers alone (it makes its lines first, which takes far longer).
+: >"$work/reference_rounds"
+for ((round = 0; round < ${ROUNDS:-7}; round++)); do
+    hyperfine -N --warmup 1 --runs 3 --export-json "$work/times.json" \
+        "$build/solve-batch -q -j 1 $work/all" >/dev/null 2>&1
+    echo "batch $(last_times | awk -v n="$boards" '{ printf "%.0f", n / $1 }')" >>"$work/reference_rounds"
+    "$build/bench/answer_reference" "$work/all" 2>&1 >/dev/null |
+        awk '{ print "reference", $(NF - 1) }' >>"$work/reference_rounds"
+done
+# The median of the rates under a label, and their spread (lowest and highest).
+rates() {
+    awk -v w="$1" '$1 == w { print $2 }' "$work/reference_rounds" | sort -g |
+        awk '{ v[NR] = $1 } END { printf "%.0f %.0f %.0f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
+}
+read -r batch_rate batch_low batch_high < <(rates batch)
+read -r reference_rate reference_low reference_high < <(rates reference)
+awk -v b="$batch_rate" -v bl="$batch_low" -v bh="$batch_high" -v r="$reference_rate" \
+    -v rl="$reference_low" -v rh="$reference_high" 'BEGIN {
+    printf "solve-batch -j 1: %.0f boards/s (%.0f to %.0f); the reference: %.0f boards/s (%.0f to %.0f); %.2f of its rate\n",
+        b, bl, bh, r, rl, rh, b / r
+}'
+# Instructions and heap calls a record: a run on the file less a run on no record, so that
+# what a run costs once (the reference's lines, above all) is left out.
+if command -v valgrind >/dev/null; then
+    : >"$work/none"
+    # The instructions of a run and its calls of malloc, calloc and realloc, from one run under
+    # callgrind, which sees them in a static program too (memcheck does not).
+    costs() {
+        valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$@" 2>"$work/valgrind" >/dev/null
+        awk '/refs:/ { gsub(/,/, "", $NF); print $NF }' "$work/valgrind"
+        awk '/^c?fn=\(/ {
+                line = $0; sub(/^c?fn=\(/, "", line)
+                id = line; sub(/\).*/, "", id)
+                name = line; sub(/^[0-9]+\) ?/, "", name)
+                if (name != "") names[id] = name
+                if ($0 ~ /^cfn=/) target = names[id]
+                next
+            }
+            /^calls=/ { n = $1; sub(/^calls=/, "", n); if (target ~ /^(malloc|calloc|realloc)$/) total += n }
+            END { print total + 0 }' "$work/callgrind"
+    }
+    for program in "solve-batch -j 1" "the reference"; do
+        command=("$build/solve-batch" -q -j 1)
+        [[ $program == "the reference" ]] && command=("$build/bench/answer_reference")
+        mapfile -t all < <(costs "${command[@]}" "$work/all")
+        mapfile -t none < <(costs "${command[@]}" "$work/none")
+        awk -v p="$program" -v n="$boards" -v i="${all[0]}" -v i0="${none[0]}" -v h="${all[1]}" \
+            -v h0="${none[1]}" 'BEGIN {
+            printf "%s: %.0f instructions a record, %.4f heap calls a record\n", p, (i - i0) / n, (h - h0) / n
+        }'
+    done
+fi
 
 # One solve process per board, one after the other as a caller would start them, on a
 # sample drawn with a fixed seed.

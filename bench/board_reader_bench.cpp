@@ -26,7 +26,7 @@ std::string boardOfRows(std::size_t bytes, int tiles) {
 // The board as rows, a row vector per row, as a caller of the library's readBoard gets it.
 void read(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(puzzle::boardOf(*frontend::readBoard(text)));
+        benchmark::DoNotOptimize(puzzle::boardOf(*frontend::readFlatBoard(text)));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -1,7 +1,10 @@
 // Time and memory of the solver on the hardest boards and on boards of odd shapes.
 //
 // `answer` times what the programs run (`foldSolution` on the root of the board as read,
-// laid out flat),
+// laid out flat), `text` the library's calls on a board text (`solveText`, and
+// `appendAnswerLine` into a buffer kept from call to call) beside `stored`, the reference of
+// a text read, ranked and its stored line copied out (bench/stored_answers.hpp), with the
+// counter `heap_calls` per call,
 // `plain` the plain search over board values that every faster path is checked against, and
 // `textbook` a breadth-first search over strings, for scale. Each reports, as the counter
 // `peak_KiB`, the most memory allocated at once during one run, over what was held before it.
@@ -14,8 +17,12 @@
 #include <deque>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
+#include <solve/solve.hpp>
+
+#include "bench/stored_answers.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/general_search.hpp"
@@ -23,11 +30,13 @@
 
 namespace {
 
-// Bytes allocated and not yet freed, and the most of them since the last reset.
+// Bytes allocated and not yet freed, and the most of them since the last reset; the calls.
+std::atomic<std::size_t> heapCalls{0};
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
 
 void* allocate(std::size_t size) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
     // Keep the size in front of the block so that the release can count it.
     void* block = std::malloc(size + 16);
     if (block == nullptr) {
@@ -203,6 +212,47 @@ const Board rowOfThreeOverHoles = [] {
     board[0] = {I(1), I(2), Loch};
     return board;
 }();
+
+// The text of a 31-move board, as the board writer writes it.
+constexpr std::string_view moves31Text = "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]";
+
+// Heap calls per call of `run`, over the timed loop.
+template <typename Run>
+void perCall(benchmark::State& state, const Run& run) {
+    const std::size_t before = heapCalls.load();
+    for (auto _ : state) {
+        run();
+    }
+    state.counters["heap_calls"] = benchmark::Counter(
+        static_cast<double>(heapCalls.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+void solveText(benchmark::State& state) {
+    perCall(state, [] { benchmark::DoNotOptimize(solve::solveText(moves31Text)); });
+}
+
+void appendAnswerLine(benchmark::State& state) {
+    std::string line;
+    line.reserve(128);
+    perCall(state, [&] {
+        line.clear();
+        benchmark::DoNotOptimize(solve::appendAnswerLine(line, moves31Text, "error"));
+    });
+}
+
+void stored(benchmark::State& state) {
+    static const std::optional<bench::StoredAnswers> answers = bench::StoredAnswers::make();
+    std::string line;
+    line.reserve(128);
+    perCall(state, [&] {
+        line.clear();
+        benchmark::DoNotOptimize(answers->append(line, moves31Text));
+    });
+}
+
+BENCHMARK(solveText)->Name("text/solveText/moves31")->Unit(benchmark::kNanosecond);
+BENCHMARK(appendAnswerLine)->Name("text/appendAnswerLine/moves31")->Unit(benchmark::kNanosecond);
+BENCHMARK(stored)->Name("text/stored/moves31")->Unit(benchmark::kNanosecond);
 
 BENCHMARK_CAPTURE(textbook, moves31a, moves31a)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(textbook, unsolvable, unsolvable)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -405,17 +407,124 @@ class Parser {
     FlatBuilder builder_;
 };
 
+// The text of a plain board as the board writer writes it, for each cell of the hole: the
+// bytes of every tile's digit are 0 in the text and in the mask, every other byte is the
+// text's own in the text and 0xFF in the mask. Such a text is 44 bytes long.
+constexpr std::size_t plainLength = 44;
+
+struct PlainForm {
+    std::array<unsigned char, 48> text{};
+    std::array<unsigned char, 48> mask{};
+    // Where each tile's digit is, in reading order, the hole's cell left out.
+    std::array<std::uint8_t, 8> digits{};
+};
+
+constexpr std::array<PlainForm, 9> plainForms = [] {
+    std::array<PlainForm, 9> forms{};
+    for (std::size_t hole = 0; hole < 9; ++hole) {
+        PlainForm& form = forms[hole];
+        std::size_t at = 0;
+        std::size_t digit = 0;
+        const auto put = [&](char c) {
+            form.text[at] = static_cast<unsigned char>(c);
+            form.mask[at] = 0xFF;
+            ++at;
+        };
+        put('[');
+        for (std::size_t cell = 0; cell < 9; ++cell) {
+            if (cell % 3 == 0) {
+                if (cell > 0) {
+                    put(']');
+                    put(',');
+                }
+                put('[');
+            } else {
+                put(',');
+            }
+            if (cell == hole) {
+                put('L');
+                put('o');
+                put('c');
+                put('h');
+            } else {
+                put('I');
+                put(' ');
+                form.digits[digit++] = static_cast<std::uint8_t>(at);
+                ++at;
+            }
+        }
+        put(']');
+        put(']');
+    }
+    return forms;
+}();
+
+// Where the tile of each cell begins in the text of a plain board whose hole comes later.
+constexpr std::array<std::uint8_t, 9> tileStarts{2, 6, 10, 16, 20, 24, 30, 34, 38};
+
+std::uint64_t word(const unsigned char* bytes) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// Reads the text of a plain board exactly as the board writer writes it: three rows of
+// three, each tile `Loch` or `I` and one digit 1 to 8, the hole and the tiles 1 to 8 once
+// each. The hole's cell is the first whose tile begins with the L of `Loch`; then the text is
+// compared with the form of that cell eight bytes at a time, and the digits are read from
+// their places. Nothing for any other text, which the readers below then read to the same
+// board.
+std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
+    if (text.size() != plainLength) {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t hole = 0;
+    while (hole < 9 && bytes[tileStarts[hole]] != 'L') {
+        ++hole;
+    }
+    if (hole == 9) {
+        return std::nullopt;
+    }
+    const PlainForm& form = plainForms[hole];
+    // Five words from the first byte, and the last eight bytes.
+    std::uint64_t differ = 0;
+    for (std::size_t at = 0; at < 40; at += 8) {
+        differ |= (word(bytes + at) & word(form.mask.data() + at)) ^ word(form.text.data() + at);
+    }
+    constexpr std::size_t last = plainLength - 8;
+    differ |= (word(bytes + last) & word(form.mask.data() + last)) ^ word(form.text.data() + last);
+    if (differ != 0) {
+        return std::nullopt;
+    }
+    puzzle::PlainBoard plain{};
+    unsigned seen = 1;  // bit v: the value v is placed, 0 for the hole
+    for (std::size_t tile = 0; tile < 8; ++tile) {
+        const unsigned value = bytes[form.digits[tile]] - unsigned{'0'};
+        if (value - 1 > 7) {
+            return std::nullopt;
+        }
+        seen |= 1U << value;
+        plain.cells[tile + (tile >= hole ? 1 : 0)] = static_cast<std::uint8_t>(value);
+    }
+    if (seen != 0x1FFU) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
 // Reads the text of three rows of three exactly as the board writer writes it (no white
 // space, no parentheses, each tile `Loch` or `I` and decimal digits), the form in which
 // nearly every board comes, in one pass over its bytes and without tokens. Nothing for any
 // other text, which the parser then reads; the parser reads this form to the same board, so
-// the board never depends on which of the two read it.
+// the board never depends on which of the two read it. A board of the hole and the tiles 1 to
+// 8 comes as its nine cells, without an allocation.
 class CanonicalThreeByThreeReader {
   public:
     explicit CanonicalThreeByThreeReader(std::string_view text)
         : at_(text.data()), end_(text.data() + text.size()) {}
 
-    std::optional<puzzle::FlatBoard> board() {
+    std::optional<puzzle::ReadBoard> board() {
         std::array<puzzle::Tile, 9> tiles{};
         if (!take('[')) {
             return std::nullopt;
@@ -435,6 +544,9 @@ class CanonicalThreeByThreeReader {
         }
         if (!take(']') || at_ != end_) {
             return std::nullopt;
+        }
+        if (std::optional<puzzle::PlainBoard> plain = puzzle::plainOf(tiles)) {
+            return *plain;
         }
         return puzzle::FlatBoard{{tiles.begin(), tiles.end()}, {3, 3, 3}};
     }
@@ -477,11 +589,33 @@ class CanonicalThreeByThreeReader {
 
 }  // namespace
 
-std::optional<puzzle::FlatBoard> readBoard(std::string_view text) {
-    if (std::optional<puzzle::FlatBoard> canonical = CanonicalThreeByThreeReader(text).board()) {
+std::optional<puzzle::ReadBoard> readBoard(std::string_view text) {
+    if (const std::optional<puzzle::PlainBoard> plain = readWrittenPlainBoard(text)) {
+        return *plain;
+    }
+    if (std::optional<puzzle::ReadBoard> canonical = CanonicalThreeByThreeReader(text).board()) {
         return canonical;
     }
-    return Parser(text).board();
+    std::optional<puzzle::FlatBoard> flat = Parser(text).board();
+    if (!flat) {
+        return std::nullopt;
+    }
+    // The same board in another notation is plain all the same.
+    const std::vector<std::size_t>& lengths = flat->rowLengths;
+    if (lengths.size() == 3 && lengths[0] == 3 && lengths[1] == 3 && lengths[2] == 3) {
+        if (std::optional<puzzle::PlainBoard> plain = puzzle::plainOf(flat->tiles)) {
+            return *plain;
+        }
+    }
+    return std::move(*flat);
+}
+
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text) {
+    std::optional<puzzle::ReadBoard> board = readBoard(text);
+    if (!board) {
+        return std::nullopt;
+    }
+    return puzzle::flatOf(std::move(*board));
 }
 
 }  // namespace frontend

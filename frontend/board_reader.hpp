@@ -5,6 +5,7 @@
 
 #include "puzzle/board.hpp"
 #include "puzzle/flat_board.hpp"
+#include "puzzle/plain_board.hpp"
 
 namespace frontend {
 
@@ -12,8 +13,13 @@ namespace frontend {
 // of rows, each a bracketed, comma-separated list of tiles, each `Loch` or `I` and an
 // integer, with white space between tokens and balanced parentheses around the board, a
 // row, a tile or a number. Nothing when the text is anything else: the failure whose text
-// is `texts::unreadableBoard`. The board comes laid out flat: two arrays that grow with the
-// text, and no allocation per row.
-std::optional<puzzle::FlatBoard> readBoard(std::string_view text);
+// is `texts::unreadableBoard`. Three rows of three that hold the hole and the tiles 1 to 8
+// once each come as a plain board, whatever the notation, and those of the board writer's
+// form without an allocation; any other board comes laid out flat: two arrays that grow
+// with the text, and no allocation per row.
+std::optional<puzzle::ReadBoard> readBoard(std::string_view text);
+
+// The board of `readBoard`, laid out flat whichever form it came in.
+std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
 
 }  // namespace frontend

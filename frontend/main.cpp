@@ -53,7 +53,7 @@ int run(std::string_view program, int argc, char** argv) {
     if (argc != 2) {
         return report(program, texts::wrongArgumentCount);
     }
-    std::optional<puzzle::FlatBoard> board = frontend::readBoard(argv[1]);
+    std::optional<puzzle::ReadBoard> board = frontend::readBoard(argv[1]);
     if (!board) {
         return report(program, texts::unreadableBoard);
     }

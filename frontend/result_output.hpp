@@ -38,12 +38,16 @@ void appendPathLine(std::string& line, std::span<const Move> path) {
     const std::size_t size = std::max<std::size_t>(3, 2 * path.size() + 2);
     const auto write = [&path](char* cell) {
         *cell++ = '[';
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            *cell++ = directionLetters[static_cast<std::size_t>(path[i]) & 3U];
-            *cell++ = i + 1 < path.size() ? ',' : ']';
+        // Each move and a comma; the last comma becomes the closing bracket.
+        for (const Move move : path) {
+            cell[0] = directionLetters[static_cast<std::size_t>(move) & 3U];
+            cell[1] = ',';
+            cell += 2;
         }
         if (path.empty()) {
             *cell++ = ']';
+        } else {
+            cell[-1] = ']';
         }
         *cell++ = '\n';
         return cell;

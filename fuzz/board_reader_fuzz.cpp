@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <variant>
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
@@ -41,6 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (board && testing_support::readRows(frontend::writeBoard(*board)) != board) {
         fail("a board does not read back from its canonical text\n");
+    }
+    // A board comes plain exactly when it is three rows of three of the hole and the tiles 1
+    // to 8, with the cells it holds.
+    if (board) {
+        const std::optional<puzzle::ReadBoard> read = frontend::readBoard(text);
+        const puzzle::FlatBoard flat = puzzle::flatOf(*board);
+        const bool threeByThree = board->size() == 3 && (*board)[0].size() == 3 &&
+                                  (*board)[1].size() == 3 && (*board)[2].size() == 3;
+        const std::optional<puzzle::PlainBoard> plain =
+            threeByThree ? puzzle::plainOf(flat.tiles) : std::nullopt;
+        const auto* given = read ? std::get_if<puzzle::PlainBoard>(&*read) : nullptr;
+        if (!read || (given != nullptr) != plain.has_value() ||
+            (given != nullptr && *given != *plain) || puzzle::flatOf(*read) != flat) {
+            fail("a board comes plain when it is not, or flat when it is plain\n");
+        }
     }
     return 0;
 }

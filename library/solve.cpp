@@ -78,16 +78,21 @@ Board publicOf(const Rows& rows) {
     return result;
 }
 
+constexpr Failure publicOf(solver::SearchFailure failure) {
+    switch (failure) {
+        case solver::SearchFailure::QueueExhausted:
+            return Failure::QueueExhausted;
+        case solver::SearchFailure::NoSolution:
+            return Failure::NoSolution;
+        case solver::SearchFailure::OutOfMemory:
+            break;
+    }
+    return Failure::OutOfMemory;
+}
+
 Result<Path> publicOf(solver::SearchOutcome&& outcome) {
     if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
-        switch (*failure) {
-            case solver::SearchFailure::QueueExhausted:
-                return Failure::QueueExhausted;
-            case solver::SearchFailure::NoSolution:
-                return Failure::NoSolution;
-            case solver::SearchFailure::OutOfMemory:
-                return Failure::OutOfMemory;
-        }
+        return publicOf(*failure);
     }
     // Not a failure, so a path: looked up without std::get, which could throw.
     const solver::MovePath* moves = std::get_if<solver::MovePath>(&outcome);
@@ -101,7 +106,7 @@ Result<Path> publicOf(solver::SearchOutcome&& outcome) {
 
 // The outcome of the search from the root of the board's game tree, exactly as `solve` runs
 // it: `unfoldSpiel`'s node alone in the queue that `foldSolution` takes.
-Result<Path> searchFromRoot(puzzle::FlatBoard board) {
+Result<Path> searchFromRoot(puzzle::ReadBoard board) {
     return publicOf(
         solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(board)))));
 }
@@ -150,7 +155,7 @@ Result<Board> goalBoard() noexcept {
 
 Result<Board> readBoard(std::string_view text) noexcept {
     return guarded([&]() -> Result<Board> {
-        const std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
+        const std::optional<puzzle::FlatBoard> board = frontend::readFlatBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
@@ -164,7 +169,7 @@ Result<Path> solveBoard(const Board& board) noexcept {
 
 Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
-        std::optional<puzzle::FlatBoard> board = frontend::readBoard(text);
+        std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
         }
@@ -287,6 +292,32 @@ bool appendFailureLine(std::string& line, std::string_view label, Failure failur
         *cell++ = '\n';
         line.append(buffer.data(), size);
     });
+}
+
+bool appendAnswerLine(std::string& line, std::string_view text, std::string_view label) noexcept {
+    // The outcome as `solveText` has it, without its public path: the solver's path is held
+    // in place and written from there.
+    Failure failure = Failure::OutOfMemory;
+    try {
+        std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
+        if (!board) {
+            failure = Failure::UnreadableBoard;
+        } else {
+            const solver::SearchOutcome outcome =
+                solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));
+            if (const auto* path = std::get_if<solver::MovePath>(&outcome)) {
+                return appended(line, [&] {
+                    frontend::appendPathLine(line, std::span<const puzzle::Direction>(*path));
+                });
+            }
+            failure = publicOf(*std::get_if<solver::SearchFailure>(&outcome));
+        }
+    } catch (const std::bad_alloc&) {
+        failure = Failure::OutOfMemory;
+    } catch (const std::length_error&) {
+        failure = Failure::OutOfMemory;
+    }
+    return appendFailureLine(line, label, failure);
 }
 
 std::optional<Cells> cellsOf(const Board& board) noexcept {

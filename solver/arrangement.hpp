@@ -64,6 +64,58 @@ constexpr std::uint32_t rank(const Cells& cells) {
     return rank;
 }
 
+// The orders of the eight tiles, 8!, and the factorials that weigh the digits of an order:
+// (7 - i)! for place i.
+inline constexpr std::uint32_t tileOrders = 40320;
+inline constexpr std::array<std::uint32_t, 8> orderWeight{5040, 720, 120, 24, 6, 2, 1, 1};
+
+// The place of the arrangement by its hole and the order of its tiles: the hole's cell times
+// 8!, plus the place of the tiles, read in reading order without the hole, in the
+// lexicographic order of all their orders (the sum, over the places, of the number of smaller
+// tiles after it, times its weight). It numbers the arrangements 0 to count - 1 as `rank`
+// does, in another order, whose parity of the tiles' order tells those that can reach the
+// goal (fold_solution.hpp, claim 5).
+constexpr std::uint32_t orderRank(const Cells& cells) {
+    std::uint32_t order = 0;
+    std::uint32_t hole = 0;
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] == 0) {
+            hole = static_cast<std::uint32_t>(i);
+            continue;
+        }
+        std::uint32_t smallerLater = 0;
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            smallerLater += cells[j] != 0 && cells[j] < cells[i] ? 1 : 0;
+        }
+        order += smallerLater * orderWeight[place++];
+    }
+    return hole * tileOrders + order;
+}
+
+// The arrangements that can reach the goal numbered 0 to count / 2 - 1 by their order rank:
+// of the two orders 2k and 2k + 1, which differ by a swap of the last two places, one is even
+// and one odd, and only the even one can reach the goal (fold_solution.hpp, claim 5); so
+// half the order rank numbers the even ones apart.
+inline constexpr std::uint32_t reachableOf(std::uint32_t orderRank) {
+    return orderRank / 2;
+}
+
+// The table of jumps holds, for each arrangement that can reach the goal, by `reachableOf`
+// its order rank: the first moves of its answer, up to `jumpMoves` of them, two bits each from
+// the lowest as the values of their `puzzle::Direction`s, in bits `jumpMovesShift` on; their
+// number in bits `jumpCountShift` on; and, in the lowest bits, the number of the arrangement
+// they lead to, when there are `jumpMoves` of them.
+inline constexpr std::uint32_t jumpMoves = 5;
+inline constexpr unsigned jumpMovesShift = 18;
+inline constexpr unsigned jumpCountShift = 28;
+inline constexpr std::uint32_t jumpNextMask = (1U << jumpMovesShift) - 1;
+
+// The table of jumps is generated as strings of this many bytes (distance_table.hpp).
+inline constexpr std::size_t jumpPartBytes = std::size_t{1} << 15;
+inline constexpr std::size_t jumpParts =
+    (std::size_t{count / 2} * 4 + jumpPartBytes - 1) / jumpPartBytes;
+
 // The distance table holds, for every rank, the arrangement's distance to the goal
 // modulo 3 (fold_solution.hpp, claim 4), or `unreachable`, in two bits: four ranks a byte,
 // the lowest rank in the lowest bits.

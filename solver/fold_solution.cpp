@@ -18,7 +18,13 @@ namespace {
 // table when the board can reach the goal (fold_solution.hpp, claims 1 and 4); no solution for any
 // other board with at most one hole (claim 2); else what the search over compact boards finds
 // (claim 3).
-SearchOutcome answerBoard(const puzzle::FlatBoard& board) {
+SearchOutcome answerBoard(const GameTree& node) {
+    // The reader gives three rows of three of the hole and the tiles 1 to 8 as their nine
+    // cells: an arrangement whose rows stand alone (claim 1), answered without a board.
+    if (const puzzle::PlainBoard* plain = node.plain()) {
+        return walkTable(plain->cells);
+    }
+    const puzzle::FlatBoard& board = node.board();
     if (const std::optional<arrangement::Reachable> reachable =
             arrangement::reachableArrangement(board)) {
         return reachable->rows == arrangement::Rows::Alone
@@ -40,7 +46,7 @@ SearchOutcome foldSolution(SearchQueue queue) {
         // The programs' queue: the root alone, without steps before it.
         if (queue.first && queue.first->steps.empty() && queue.front.empty() &&
             queue.back.empty()) {
-            return answerBoard(queue.first->node.board());
+            return answerBoard(queue.first->node);
         }
         if (queue.size() != 1) {
             return searchGeneral(std::move(queue));
@@ -48,11 +54,11 @@ SearchOutcome foldSolution(SearchQueue queue) {
         const SearchItem& only = queue.first           ? *queue.first
                                  : queue.front.empty() ? queue.back.front()
                                                        : queue.front.front();
-        SearchOutcome outcome = answerBoard(only.node.board());
+        SearchOutcome outcome = answerBoard(only.node);
         if (MovePath* path = std::get_if<MovePath>(&outcome);
             path != nullptr && !only.steps.empty()) {
             MovePath steps = only.steps.path();
-            steps.insert(steps.end(), path->begin(), path->end());
+            steps.append(path->begin(), path->end());
             *path = std::move(steps);
         }
         return outcome;

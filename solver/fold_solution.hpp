@@ -11,9 +11,15 @@
 // serves every queue but the program's own, which holds one item; that item's board is
 // answered at once by what the claims below establish:
 //
-// - a board that can reach the goal (claim 1) by a walk over a table of distances (claim 4);
+// - a board that can reach the goal (claim 1) by a walk over a table of distances (claim 4),
+//   straight from its nine cells when the reader gave it as a plain board: such a board is
+//   three rows of three alone that hold the hole and the tiles 1 to 8, an arrangement as it
+//   stands, and the walk writes its path in place, so that no allocation is made for it;
 // - any other board with at most one hole has no solution (claim 2);
 // - any other board is searched only until a cycle shows (claim 3).
+//
+// The walk over the table goes by each arrangement's place in the order of its hole and its
+// tiles (claim 5), five moves a look-up.
 //
 // Each function that rests on a claim cites it as "(fold_solution.hpp, claim N)".
 //
@@ -72,6 +78,21 @@
 // changes the parity of the hole's row plus column, and the goal's hole is in the last cell,
 // whose parity is even; so every path to the goal has the parity of its start's hole, and
 // the distances of neighbours have different parities.
+//
+// # Claim 5: The order of the tiles
+//
+// On three rows of three, a horizontal slide keeps the order of the tiles read in reading
+// order without the hole, and a vertical one moves one tile past the two tiles between its
+// cell and the hole's; the parity of the order's inversions never changes, and exactly the
+// arrangements whose order is even can reach the goal.
+//
+// Proof. A horizontal slide swaps the hole with a neighbour in reading order, which leaves the
+// tiles' order as it was. A vertical slide swaps the hole with the cell three places away; the
+// two cells between hold tiles, which the moved tile now precedes or follows: a rotation of
+// three places, two transpositions, so the parity is kept. The goal's order has no inversion,
+// so an odd order never reaches it. The even orders are 9!/2, the number of arrangements the
+// breadth-first pass from the goal reaches, so it reaches them all; the table's generator
+// checks both on every arrangement.
 
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/search_queue.hpp"

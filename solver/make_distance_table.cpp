@@ -1,9 +1,12 @@
-// Writes the distance table as a C++ source file: a breadth-first pass from the goal board
-// with the board moves themselves, recording each arrangement's distance modulo 3
-// (fold_solution.hpp, claim 4).
+// Writes the distance table and the table of jumps as a C++ source file: a
+// breadth-first pass from the goal board with the board moves themselves, recording each
+// arrangement's distance modulo 3 (fold_solution.hpp, claim 4), and then, for each
+// arrangement that can reach the goal, the first moves of its answer, each the first of the
+// order L, U, R, D that comes one step closer, five at a time (arrangement.hpp).
 //
 // Usage: make_distance_table OUTPUT.cpp
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,7 +40,10 @@ int main(int argc, char** argv) {
     namespace arr = solver::arrangement;
     std::vector<std::uint8_t> table(arr::tableBytes, 0xFF);  // every entry unreachable
 
+    // The exact distances, for the first moves.
+    std::vector<std::uint8_t> distances(arr::count, 0xFF);
     std::vector<puzzle::Board> frontier{puzzle::goalBoard()};
+    distances[arr::rank(cellsOrDie(puzzle::goalBoard()))] = 0;
     arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard())), 0);
     std::size_t reached = 1;
     for (unsigned distance = 1; !frontier.empty(); ++distance) {
@@ -51,6 +57,7 @@ int main(int argc, char** argv) {
                 const std::uint32_t rank = arr::rank(cellsOrDie(moved->board));
                 if (arr::tableEntry(table.data(), rank) == arr::unreachable) {
                     arr::setTableEntry(table.data(), rank, static_cast<std::uint8_t>(distance % 3));
+                    distances[rank] = static_cast<std::uint8_t>(distance);
                     ++reached;
                     next.push_back(std::move(moved->board));
                 }
@@ -63,16 +70,114 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The first move of each arrangement at a distance, by its rank.
+    // The walk over the jumps tells the arrangements that cannot reach the goal by the parity of
+    // their tiles' order (fold_solution.hpp, claim 5), which is checked here on every one.
+    std::vector<std::uint8_t> firstMove(arr::count, 0xFF);
+    std::vector<std::uint32_t> orderOf(arr::count, 0);
+    std::vector<bool> ordered(arr::count, false);
+    Cells cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    do {
+        const std::uint32_t rank = arr::rank(cells);
+        const std::uint32_t order = arr::orderRank(cells);
+        if (ordered[order]) {
+            std::fputs("make_distance_table: two arrangements of one order rank\n", stderr);
+            return 1;
+        }
+        ordered[order] = true;
+        orderOf[rank] = order;
+        unsigned inversions = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                inversions += cells[i] != 0 && cells[j] != 0 && cells[j] < cells[i] ? 1 : 0;
+            }
+        }
+        if ((distances[rank] != 0xFF) != (inversions % 2 == 0)) {
+            std::fputs("make_distance_table: the parity of an order tells its reach wrong\n",
+                       stderr);
+            return 1;
+        }
+        if (distances[rank] == 0 || distances[rank] == 0xFF) {
+            continue;
+        }
+        bool found = false;
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
+            const std::optional<Cells> moved = arr::slide(cells, direction);
+            if (moved && distances[arr::rank(*moved)] + 1 == distances[rank]) {
+                firstMove[rank] = static_cast<std::uint8_t>(direction);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            std::fputs("make_distance_table: an arrangement has no move closer\n", stderr);
+            return 1;
+        }
+    } while (std::next_permutation(cells.begin(), cells.end()));
+
+    // The jumps: up to five first moves from each arrangement that can reach the goal, and
+    // where they lead.
+    std::vector<std::uint32_t> jumps(arr::count / 2, 0);
+    std::vector<bool> jumped(arr::count / 2, false);
+    cells = Cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    do {
+        const std::uint32_t rank = arr::rank(cells);
+        if (distances[rank] == 0xFF) {
+            continue;
+        }
+        const std::uint32_t reachable = arr::reachableOf(orderOf[rank]);
+        if (jumped[reachable]) {
+            std::fputs("make_distance_table: two reachable arrangements of one number\n", stderr);
+            return 1;
+        }
+        jumped[reachable] = true;
+        Cells at = cells;
+        std::uint32_t moves = 0;
+        std::uint32_t made = 0;
+        while (made < arr::jumpMoves && distances[arr::rank(at)] != 0) {
+            const auto direction = static_cast<puzzle::Direction>(firstMove[arr::rank(at)]);
+            moves |= static_cast<std::uint32_t>(direction) << (2 * made);
+            at = *arr::slide(at, direction);
+            ++made;
+        }
+        const std::uint32_t next =
+            made == arr::jumpMoves ? arr::reachableOf(orderOf[arr::rank(at)]) : 0;
+        jumps[reachable] = next | moves << arr::jumpMovesShift | made << arr::jumpCountShift;
+    } while (std::next_permutation(cells.begin(), cells.end()));
+
+    const auto append = [](std::string& source, const auto& bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            source += std::to_string(bytes[i]);
+            source += (i % 24 == 23) ? ",\n" : ",";
+        }
+    };
     std::string source =
-        "// Generated by make_distance_table: each arrangement's distance to the goal modulo 3.\n"
+        "// Generated by make_distance_table: each arrangement's distance to the goal modulo 3,\n"
+        "// and the jumps of its answer.\n"
         "#include \"solver/distance_table.hpp\"\n\n"
         "namespace solver::arrangement {\n\n"
         "const std::array<std::uint8_t, tableBytes> distanceTable{\n";
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        source += std::to_string(table[i]);
-        source += (i % 24 == 23) ? ",\n" : ",";
+    append(source, table);
+    source += "};\n\nconst char jumpTable[jumpParts][jumpPartBytes + 1]{\n\"";
+    // Every byte in octal, three digits, so that no digit after it can join it; a string of
+    // its own for every part.
+    std::size_t written = 0;
+    for (const std::uint32_t jump : jumps) {
+        for (unsigned byte = 0; byte < 4; ++byte) {
+            const unsigned value = (jump >> (8 * byte)) & 0xFFU;
+            const char digits[] = {'\\', static_cast<char>('0' + (value >> 6)),
+                                   static_cast<char>('0' + ((value >> 3) & 7U)),
+                                   static_cast<char>('0' + (value & 7U))};
+            source.append(digits, sizeof digits);
+            ++written;
+            if (written % arr::jumpPartBytes == 0) {
+                source += "\",\n\"";
+            } else if (written % 32 == 0) {
+                source += "\"\n\"";
+            }
+        }
     }
-    source += "};\n\n}  // namespace solver::arrangement\n";
+    source += "\"};\n\n}  // namespace solver::arrangement\n";
 
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr || std::fwrite(source.data(), 1, source.size(), out) != source.size() ||

@@ -21,8 +21,6 @@ using puzzle::Direction;
 // No arrangement is farther from the goal than this.
 constexpr std::size_t longestPath = 31;
 
-constexpr std::uint32_t goalRank = arrangement::rank(arrangement::goal);
-
 std::uint8_t residueOf(std::uint32_t rank) {
     return arrangement::tableEntry(arrangement::distanceTable.data(), rank);
 }
@@ -34,85 +32,89 @@ std::uint8_t residueOf(std::uint32_t rank) {
     std::abort();
 }
 
-// The walk from a solvable arrangement to the goal, one slide at a time, each the first in
-// the order L, U, R, D that comes one step closer (fold_solution.hpp, claim 4).
+// The walk from an arrangement to the goal, each move the first in the order L, U, R, D that
+// comes one step closer (fold_solution.hpp, claim 4), as the table of jumps gives them five
+// at a time with the arrangement they lead to, by the arrangement's order rank (claim 5). So
+// the moves of an answer cost a look-up for every five of them.
 class Walk {
   public:
-    explicit Walk(const Ranked& start) : at_(start), residue_(residueOf(start.rank())) {
-        assert(residue_ != arrangement::unreachable);
+    explicit Walk(const Cells& start) {
+        std::uint32_t order = 0;
+        std::uint32_t hole = 0;
+        std::size_t place = 8;
+        unsigned later = 0;  // bit v: the tile v is in a later cell
+        for (std::size_t i = start.size(); i-- > 0;) {
+            const unsigned value = start[i];
+            if (value == 0) {
+                hole = static_cast<std::uint32_t>(i);
+                continue;
+            }
+            --place;
+            const std::uint32_t digit = smallerCount[later & ((1U << value) - 1U)];
+            later |= 1U << value;
+            order += digit * arrangement::orderWeight[place];
+            inversions_ += digit;
+        }
+        assert(hole * arrangement::tileOrders + order == arrangement::orderRank(start));
+        reachable_ = arrangement::reachableOf(hole * arrangement::tileOrders + order);
     }
 
-    bool atGoal() const { return at_.rank() == goalRank; }
+    // Whether the goal can be reached: exactly when the tiles' order is even (claim 5).
+    bool reachable() const { return inversions_ % 2 == 0; }
 
-    // Makes the next slide and gives its direction; the walk must not be at the goal.
-    Direction next() {
-        if (++steps_ > longestPath) {
-            stopAtABadTable();
+    // Writes the moves to the goal into `moves` and gives their number; the walk must be
+    // able to reach the goal.
+    std::size_t movesToGoal(std::array<Direction, longestPath>& moves) const {
+        assert(reachable());
+        std::size_t made = 0;
+        for (std::uint32_t at = reachable_;;) {
+            const std::uint32_t jump = arrangement::jumpOf(at);
+            const std::uint32_t count = jump >> arrangement::jumpCountShift;
+            if (count > arrangement::jumpMoves || made + count > moves.size()) {
+                stopAtABadTable();
+            }
+            const std::uint32_t taken = jump >> arrangement::jumpMovesShift;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                moves[made + i] = static_cast<Direction>((taken >> (2 * i)) & 3U);
+            }
+            made += count;
+            if (count < arrangement::jumpMoves) {
+                return made;
+            }
+            at = jump & arrangement::jumpNextMask;
         }
-        const auto closer = static_cast<std::uint8_t>(residue_ == 0 ? 2 : residue_ - 1);
-        residue_ = closer;
-        if (tries(Direction::L) && residueOf(at_.rankAfter<Direction::L>()) == closer) {
-            return take<Direction::L>();
-        }
-        if (tries(Direction::U) && residueOf(at_.rankAfter<Direction::U>()) == closer) {
-            return take<Direction::U>();
-        }
-        if (tries(Direction::R) && residueOf(at_.rankAfter<Direction::R>()) == closer) {
-            return take<Direction::R>();
-        }
-        if (tries(Direction::D) && residueOf(at_.rankAfter<Direction::D>()) == closer) {
-            return take<Direction::D>();
-        }
-        stopAtABadTable();
     }
 
   private:
-    static constexpr unsigned bit(Direction direction) {
-        return 1U << static_cast<unsigned>(direction);
-    }
+    // The number of values in each set of the values 0 to 8, without a call where the
+    // processor has no instruction for it.
+    static constexpr std::array<std::uint8_t, 512> smallerCount = [] {
+        std::array<std::uint8_t, 512> counts{};
+        for (std::size_t set = 1; set < counts.size(); ++set) {
+            counts[set] = static_cast<std::uint8_t>(counts[set / 2] + set % 2);
+        }
+        return counts;
+    }();
 
-    // Whether the hole can slide in the direction and does not undo the last slide, which
-    // would lead one step farther.
-    bool tries(Direction direction) const {
-        return at_.canSlide(direction) && (undoing_ & bit(direction)) == 0;
-    }
-
-    template <Direction direction>
-    Direction take() {
-        at_ = at_.slid<direction>();
-        constexpr Direction back = direction == Direction::L   ? Direction::R
-                                   : direction == Direction::R ? Direction::L
-                                   : direction == Direction::U ? Direction::D
-                                                               : Direction::U;
-        undoing_ = bit(back);
-        return direction;
-    }
-
-  public:
-    std::size_t steps() const { return steps_; }
-
-  private:
-    Ranked at_;
-    std::uint8_t residue_;
-    std::size_t steps_ = 0;
-    // The bit of the direction that undoes the last slide.
-    unsigned undoing_ = 0;
+    // The arrangement's number among those that can reach the goal, if it is one of them.
+    std::uint32_t reachable_ = 0;
+    std::uint32_t inversions_ = 0;
 };
 
 // The distance to the goal of a solvable arrangement.
-std::size_t distanceToGoal(const Ranked& start) {
-    Walk walk(start);
-    while (!walk.atGoal()) {
-        walk.next();
-    }
-    return walk.steps();
+std::size_t distanceToGoal(const Cells& start) {
+    const Walk walk(start);
+    assert(walk.reachable());
+    std::array<Direction, longestPath> moves{};
+    return walk.movesToGoal(moves);
 }
 
 // Appends the first shortest path from a solvable arrangement to the goal.
-void appendPathToGoal(const Ranked& start, MovePath& path) {
-    for (Walk walk(start); !walk.atGoal();) {
-        path.push_back(walk.next());
-    }
+void appendPathToGoal(const Walk& walk, MovePath& path) {
+    assert(walk.reachable());
+    std::array<Direction, longestPath> moves{};
+    const std::size_t made = walk.movesToGoal(moves);
+    path.append(moves.data(), made);
 }
 
 // The exact distance of a neighbour of an arrangement whose distance is known: one more or
@@ -148,7 +150,7 @@ RowChoices rowChoices(const Ranked& start) {
     }
     // The exact distances along the row, from one walk and then neighbour by neighbour.
     std::array<std::size_t, 3> distance{};
-    distance[column] = distanceToGoal(start);
+    distance[column] = distanceToGoal(start.cells());
     for (std::size_t c = column; c > 0; --c) {
         distance[c - 1] = neighbourDistance(distance[c], along[c - 1]);
     }
@@ -185,13 +187,12 @@ std::array<std::size_t, 3> distancesBeforeTheDrop(const RowChoices& choices) {
 }  // namespace
 
 SearchOutcome walkTable(const Cells& start) {
-    const Ranked ranked(start);
-    if (residueOf(ranked.rank()) == arrangement::unreachable) {
+    const Walk walk(start);
+    if (!walk.reachable()) {
         return SearchFailure::NoSolution;
     }
     MovePath path;
-    path.reserve(longestPath);
-    appendPathToGoal(ranked, path);
+    appendPathToGoal(walk, path);
     return path;
 }
 
@@ -213,7 +214,7 @@ SearchOutcome walkTableAmongEmptyRows(const Cells& start) {
             --c;
         } else if (choices.through[c][0] == distance) {
             path.push_back(Direction::U);
-            appendPathToGoal(choices.along[c].slid(Direction::U), path);
+            appendPathToGoal(Walk(choices.along[c].slid(Direction::U).cells()), path);
             return path;
         } else if (c < 2 && before[c + 1] + 1 == distance) {
             path.push_back(Direction::R);
@@ -221,7 +222,7 @@ SearchOutcome walkTableAmongEmptyRows(const Cells& start) {
         } else {
             assert(choices.through[c][1] == distance);
             path.push_back(Direction::D);
-            appendPathToGoal(choices.along[c].slid(Direction::D), path);
+            appendPathToGoal(Walk(choices.along[c].slid(Direction::D).cells()), path);
             return path;
         }
     }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string_view>
+#include <variant>
 
 #include "frontend/board_writer.hpp"
 #include "tests/support.hpp"
@@ -162,11 +166,83 @@ TEST(BoardReaderTest, ReadsEveryFormOfTheNotation) {
         const std::optional<Board> board = readRows(c.text);
         ASSERT_TRUE(board.has_value()) << shown(c.text);
         EXPECT_EQ(*board, c.board) << shown(c.text);
-        EXPECT_EQ(frontend::readBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
+        EXPECT_EQ(frontend::readFlatBoard(c.text), puzzle::flatOf(c.board)) << shown(c.text);
         const plain::Reading reference = plain::readBoard(c.text);
         EXPECT_EQ(reference.outcome, plain::Outcome::Read) << shown(c.text);
         EXPECT_EQ(reference.board, c.board) << shown(c.text);
     }
+}
+
+// Three rows of three of the hole and the tiles 1 to 8 come plain in every notation, with the
+// cells of the board read; every other board comes flat, as the same board. A text of any
+// form reads to the same board either way.
+TEST(BoardReaderTest, GivesPlainExactlyTheHoleAndTheTilesOneToEightOnThreeRowsOfThree) {
+    using Cells = std::array<std::uint8_t, 9>;
+    const struct {
+        std::string_view text;
+        std::optional<Cells> plain;
+    } cases[] = {
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]", Cells{1, 2, 3, 4, 5, 6, 7, 8, 0}},
+        {"[[Loch,I 8,I 7],[I 6,I 5,I 4],[I 3,I 2,I 1]]", Cells{0, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {" [ [ I 1 , I 2 , I 3 ] , [ I 4 , I 5 , I 6 ] , [ I 7 , Loch , I 8 ] ] ",
+         Cells{1, 2, 3, 4, 5, 6, 7, 0, 8}},
+        {"([[(I (1)),I 0x2,I 0o3],[I 4e0,I 5,I 6],([I 7,(Loch),I 8])])",
+         Cells{1, 2, 3, 4, 5, 6, 7, 0, 8}},
+        {"[[I 4294967297,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]", Cells{1, 2, 3, 4, 5, 6, 7, 0, 8}},
+        {"[[I (-(-1)),I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]", Cells{1, 2, 3, 4, 5, 6, 7, 0, 8}},
+        // Nine tiles that are not the hole and the tiles 1 to 8, or not on three rows of three.
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,I 0]]", std::nullopt},
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 9,Loch]]", std::nullopt},
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 7,Loch]]", std::nullopt},
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,Loch]]", std::nullopt},
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I -8,Loch]]", std::nullopt},
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 4294967303,Loch]]", std::nullopt},
+        {"[[I 1,I 2],[I 3,I 4,I 5,I 6],[I 7,I 8,Loch]]", std::nullopt},
+        {"[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch],[]]", std::nullopt},
+        {"[[],[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]", std::nullopt},
+        {"[[I 1,I 2,I 3,I 4,I 5,I 6,I 7,I 8,Loch]]", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.text));
+        const std::optional<puzzle::ReadBoard> read = frontend::readBoard(c.text);
+        const plain::Reading reference = plain::readBoard(c.text);
+        if (reference.outcome != plain::Outcome::Read) {
+            EXPECT_FALSE(read.has_value());
+            EXPECT_FALSE(c.plain.has_value());
+            continue;
+        }
+        ASSERT_TRUE(read.has_value());
+        const auto* plainBoard = std::get_if<puzzle::PlainBoard>(&*read);
+        EXPECT_EQ(plainBoard != nullptr, c.plain.has_value());
+        if (plainBoard != nullptr && c.plain) {
+            EXPECT_EQ(plainBoard->cells, *c.plain);
+        }
+        EXPECT_EQ(puzzle::boardOf(puzzle::flatOf(*read)), reference.board);
+        EXPECT_EQ(frontend::readFlatBoard(c.text), puzzle::flatOf(reference.board));
+    }
+}
+
+// Every arrangement of the hole and the tiles 1 to 8, written as the writer writes it, comes
+// plain with its own cells; swapping its hole for a tile numbered 0 makes it flat.
+TEST(BoardReaderTest, EveryArrangementComesPlainWithItsCells) {
+    std::array<std::uint8_t, 9> cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    do {
+        Board board(3);
+        Board numberedZero(3);
+        for (std::size_t i = 0; i < 9; ++i) {
+            board[i / 3].push_back(cells[i] == 0 ? Loch : I(cells[i]));
+            numberedZero[i / 3].push_back(I(cells[i]));
+        }
+        const std::string text = writeBoard(board);
+        const std::optional<puzzle::ReadBoard> read = frontend::readBoard(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        const auto* plainBoard = std::get_if<puzzle::PlainBoard>(&*read);
+        ASSERT_NE(plainBoard, nullptr) << text;
+        ASSERT_EQ(plainBoard->cells, cells) << text;
+        const std::optional<puzzle::ReadBoard> zero = frontend::readBoard(writeBoard(numberedZero));
+        ASSERT_TRUE(zero.has_value()) << text;
+        ASSERT_EQ(*zero, puzzle::ReadBoard{puzzle::flatOf(numberedZero)}) << text;
+    } while (std::next_permutation(cells.begin(), cells.end()));
 }
 
 TEST(BoardReaderTest, RefusesEverythingElse) {

@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <variant>
 
 #include "frontend/board_reader.hpp"
+#include "frontend/board_writer.hpp"
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/general_search.hpp"
 #include "tests/oracles.hpp"
@@ -227,14 +231,15 @@ TEST(FoldSolutionTest, OddBoardFamiliesAsThePlainSearch) {
             const std::string text = family.board(units);
             SCOPED_TRACE(family.name + ", " + std::to_string(units) + " units");
             ASSERT_LE(text.size(), argumentLimit);
-            const std::optional<puzzle::FlatBoard> read = frontend::readBoard(text);
+            const std::optional<puzzle::FlatBoard> read = frontend::readFlatBoard(text);
             const plain::Reading plainRead = plain::readBoard(text);
             ASSERT_EQ(plainRead.outcome, plain::Outcome::Read);
             ASSERT_TRUE(read);
             ASSERT_EQ(*read, puzzle::flatOf(plainRead.board));
             EXPECT_FALSE(frontend::readBoard(text + "x"));
             EXPECT_EQ(plain::readBoard(text + "x").outcome, plain::Outcome::Refused);
-            const SearchOutcome outcome = foldSolution(initialQueue(unfoldSpiel(*read)));
+            const SearchOutcome outcome =
+                foldSolution(initialQueue(unfoldSpiel(*frontend::readBoard(text))));
             EXPECT_EQ(std::holds_alternative<MovePath>(outcome), family.status == 0);
             EXPECT_EQ(outcomeString(outcome),
                       outcomeString(searchGeneral(queueOf(plainRead.board), referenceBound)));
@@ -246,6 +251,57 @@ TEST(FoldSolutionTest, ATileNumberedZeroIsNoHole) {
     // Without a hole the moves never run out, and the tiles are not the goal's.
     const Board noHole{{I(1), I(2), I(3)}, {I(4), I(5), I(6)}, {I(7), I(8), I(0)}};
     EXPECT_EQ(foldSolution(queueOf(noHole)), SearchOutcome{SearchFailure::NoSolution});
+}
+
+// The root the reader gives for a text, as `solve` makes it.
+SearchQueue queueOfText(const std::string& text) {
+    std::optional<puzzle::ReadBoard> read = frontend::readBoard(text);
+    EXPECT_TRUE(read.has_value()) << text;
+    return initialQueue(unfoldSpiel(read ? std::move(*read) : puzzle::ReadBoard{}));
+}
+
+// A plain root is answered from its nine cells as the same board laid out flat is answered,
+// on every arrangement.
+TEST(FoldSolutionTest, APlainRootIsAnsweredAsTheSameBoardLaidFlat) {
+    Arrangement cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    int solvable = 0;
+    do {
+        const Board board = boardOf(cells);
+        const std::string text = frontend::writeBoard(board);
+        SearchQueue plainRoot = queueOfText(text);
+        ASSERT_NE(plainRoot.first->node.plain(), nullptr) << text;
+        const SearchOutcome plain = foldSolution(std::move(plainRoot));
+        ASSERT_EQ(plain, foldSolution(queueOf(board))) << text;
+        solvable += std::holds_alternative<MovePath>(plain) ? 1 : 0;
+    } while (std::next_permutation(cells.begin(), cells.end()));
+    EXPECT_EQ(solvable, 181440);
+}
+
+// The same against the plain search itself, which takes a plain root laid out flat, on
+// arrangements drawn with a fixed seed among those that can reach the goal and those that
+// cannot, and on the plain root queued after steps or beside another root.
+TEST(FoldSolutionTest, APlainRootGetsThePlainSearchsAnswer) {
+    std::mt19937 random(34);
+    Arrangement cells{1, 2, 3, 4, 5, 6, 7, 8, 0};
+    for (int drawn = 0; drawn < 3; ++drawn) {
+        std::shuffle(cells.begin(), cells.end(), random);
+        const std::string text = frontend::writeBoard(boardOf(cells));
+        SCOPED_TRACE(text);
+        const SearchOutcome plain = searchGeneral(queueOfText(text), referenceBound);
+        EXPECT_EQ(outcomeString(foldSolution(queueOfText(text))), outcomeString(plain));
+        EXPECT_EQ(plain, searchGeneral(queueOf(boardOf(cells)), referenceBound));
+    }
+    const std::string oneMove = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
+    SearchQueue afterSteps;
+    afterSteps.front.push_back(
+        SearchItem{std::move(queueOfText(oneMove).first->node), Steps{}.push(Direction::L)});
+    EXPECT_EQ(foldSolution(std::move(afterSteps)),
+              (SearchOutcome{MovePath{Direction::L, Direction::R}}));
+    SearchQueue twoRoots = queueOfText(oneMove);
+    twoRoots.back.push_back(SearchItem{
+        std::move(queueOfText("[[I 1,I 2,I 3],[I 4,I 5,I 6],[Loch,I 7,I 8]]").first->node),
+        Steps{}});
+    EXPECT_EQ(foldSolution(std::move(twoRoots)), (SearchOutcome{MovePath{Direction::R}}));
 }
 
 constexpr bool sanitizerReservesMemory = sanitizers::reserveAddressSpace;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/support.hpp"
 
 namespace solver {
@@ -87,6 +90,45 @@ TEST(StepsTest, DroppingAVeryLongPathDoesNotOverflowTheStack) {
     EXPECT_FALSE(steps.empty());
     steps = Steps{};
     EXPECT_TRUE(steps.empty());
+}
+
+// A path holds its moves in place up to 32 and on the heap past that, and keeps them through
+// copies, moves and appends of either kind, as a plain vector of the same moves does.
+TEST(MovePathTest, KeepsItsMovesInPlaceAndOnTheHeapAlike) {
+    for (const std::size_t length : {0U, 1U, 31U, 32U, 33U, 64U, 65U, 200U}) {
+        SCOPED_TRACE(length);
+        MovePath path;
+        std::vector<Direction> plain;
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto move = static_cast<Direction>((i * 7 + i / 3) % 4);
+            path.push_back(move);
+            plain.push_back(move);
+        }
+        ASSERT_EQ(path.size(), plain.size());
+        EXPECT_TRUE(std::equal(path.begin(), path.end(), plain.begin(), plain.end()));
+        const MovePath copy = path;
+        EXPECT_EQ(copy, path);
+        MovePath moved = std::move(path);
+        EXPECT_EQ(moved, copy);
+        MovePath assigned{Direction::U};
+        assigned = moved;
+        EXPECT_EQ(assigned, copy);
+        MovePath longer = copy;
+        longer.append(plain.data(), plain.size());
+        longer.append(plain.begin(), plain.end());
+        std::vector<Direction> tripled = plain;
+        tripled.insert(tripled.end(), plain.begin(), plain.end());
+        tripled.insert(tripled.end(), plain.begin(), plain.end());
+        EXPECT_TRUE(std::equal(longer.begin(), longer.end(), tripled.begin(), tripled.end()));
+        MovePath reserved;
+        reserved.reserve(length + 40);
+        reserved.append(plain.data(), plain.size());
+        EXPECT_EQ(reserved, copy);
+        if (length > 0) {
+            EXPECT_EQ(copy.back(), plain.back());
+            EXPECT_EQ(copy[length - 1], plain.back());
+        }
+    }
 }
 
 }  // namespace

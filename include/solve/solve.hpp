@@ -282,6 +282,15 @@ struct Move {
 [[nodiscard]] SOLVE_API bool appendFailureLine(std::string& line, std::string_view label,
                                                Failure failure) noexcept;
 
+// Reads a board text, answers it and appends to `line` the line of its outcome: the line
+// `pathLine` gives for the answer of `solveText(text)`, or the line `appendFailureLine` gives
+// for its failure with `label`. A board of three rows of three that holds the hole and the
+// tiles 1 to 8, written as `boardText` writes it, is answered without any allocation once
+// `line` has room for the answer. False, with `line` as it was, when memory runs out for the
+// line itself. `solve-batch` answers its records so.
+[[nodiscard]] SOLVE_API bool appendAnswerLine(std::string& line, std::string_view text,
+                                              std::string_view label) noexcept;
+
 // THREE ROWS OF THREE AS NINE CELLS
 //
 // The boards that can reach the goal are the arrangements of the hole and the tiles 1 to 8

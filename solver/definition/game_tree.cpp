@@ -5,7 +5,9 @@
 namespace solver {
 
 Examined examine(const GameTree& node) {
-    const puzzle::Board board = puzzle::boardOf(node.board());
+    const puzzle::Board board = node.plain() != nullptr
+                                    ? puzzle::boardOf(puzzle::flatOf(*node.plain()))
+                                    : puzzle::boardOf(node.board());
     if (puzzle::isGoal(board)) {
         return Done{};
     }

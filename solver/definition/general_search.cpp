@@ -65,6 +65,21 @@ SearchOutcome searchGeneral(SearchQueue queue, std::size_t memoryBound) {
         return Meeting{node, true};
     };
 
+    // A root read as a plain board is searched laid out flat, as every child is.
+    const auto layFlat = [](SearchItem& item) {
+        if (item.node.plain() != nullptr) {
+            item.node = std::move(item.node).laidFlat();
+        }
+    };
+    if (queue.first) {
+        layFlat(*queue.first);
+    }
+    for (auto* items : {&queue.front, &queue.back}) {
+        for (SearchItem& item : *items) {
+            layFlat(item);
+        }
+    }
+
     if (queue.first && !meet(queue.first->node.board())) {
         return SearchFailure::OutOfMemory;
     }

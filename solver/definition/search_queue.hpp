@@ -45,6 +45,9 @@ class Steps {
 
 // One entry of the search queue: an unexamined node and the steps that lead to it.
 struct SearchItem {
+    // Made in place from the node it takes over.
+    SearchItem(GameTree&& tree, Steps taken) : node(std::move(tree)), steps(std::move(taken)) {}
+
     GameTree node;
     Steps steps;
 };
@@ -76,7 +79,7 @@ SearchQueue pushAll(SearchQueue queue, std::span<SearchItem> items);
 // steps, and nothing in `back`.
 inline SearchQueue initialQueue(GameTree root) {
     SearchQueue queue;
-    queue.first.emplace(SearchItem{std::move(root), Steps{}});
+    queue.first.emplace(std::move(root), Steps{});
     return queue;
 }
 

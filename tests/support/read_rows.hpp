@@ -11,7 +11,7 @@
 namespace testing_support {
 
 inline std::optional<puzzle::Board> readRows(std::string_view text) {
-    const std::optional<puzzle::FlatBoard> flat = frontend::readBoard(text);
+    const std::optional<puzzle::FlatBoard> flat = frontend::readFlatBoard(text);
     if (!flat) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests of solve-batch share: board texts of every outcome, files in a folder of
+// What the tests of solve-batch share: the board texts of every outcome, files in a folder of
 // their own, runs of the program (whose path the including test defines as SOLVE_BATCH_PATH,
 // beside SOLVE_PATH), and the line that `solve` gives for a text.
 
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/board_texts.hpp"
 #include "tests/program_run.hpp"
 
 namespace batch_run {
@@ -21,36 +22,7 @@ namespace batch_run {
 using program::Outcome;
 using program::Output;
 
-// Board texts of every outcome and of odd shapes and notations, each without a line feed.
-inline const std::vector<std::string> mixedTexts{
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
-    "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
-    "[[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]]",
-    "[[],[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]",
-    "[[I 1,I 2,I 3],[],[I 4,I 5,I 6],[I 7,Loch,I 8]]",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 8,I 7,Loch]]",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,I 0]]",
-    "[[Loch,I 1,I 2],[I 3,I 4,I 5],[I 6,I 7,Loch]]",
-    "[[Loch,I 1,I 2],[I 3,Loch,Loch],[I 4,I 5,Loch]]",
-    "[[I 1,Loch,Loch],[I 2,I 3,I 4],[I 5,I 6,Loch]]",
-    "[[I 1,I 2],[I 3,Loch]]",
-    "[[Loch,Loch],[I 9,I 9,I 9,I 9]]",
-    "[[I 1],[I 2,I 3]]",
-    "[]",
-    "[[]]",
-    "[[Loch]]",
-    " ( [ [ I 0x1 , I 2,I 3],[I 4,I 5,I 6],[I 7,I 010,Loch]]) ",
-    "\t[[I 1,I 2,I 3],\v[I 4,I 5,I 6],\f[I 7,Loch,I 8]]\xA0",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 1e0,I 4294967304]]",
-    "",
-    "   \t ",
-    "--help",
-    "[[I 1,I 2,I 3]] x",
-    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]",
-    "[[I5]]",
-    "\x80\xFF[[Loch]]",
-};
+using board_texts::mixedTexts;
 
 // A file in a folder of its own, removed with the fixture.
 class TempFiles {

@@ -54,8 +54,8 @@ constexpr int usageStatus = 2;
 // buffers) come from them. What a heap holds in reserve is not touched; what it keeps is the
 // most its thread used at once, and a worker uses little: the long records, which take the
 // most, are answered on the reading thread alone (batch/pool.hpp). Heaps that give memory back
-// as it is freed held 43 MB instead of 50 MB on records of 8 MiB, at any -j, but took a
-// third longer to answer them, taking the pages again for each record.
+// as it is freed hold a little less but take the pages again for each long record, which costs
+// more time than the memory saved is worth (doc/design.md has the figures).
 void tuneAllocator() {
 #if defined(__GLIBC__) && defined(M_TOP_PAD)
     constexpr int mib = 1 << 20;

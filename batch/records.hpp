@@ -22,7 +22,7 @@ namespace batch {
 
 // The bytes a chunk's records are read into. Its room is not cleared when it is made or grows:
 // the pages of the room of a long record are touched only as the record is read into them,
-// so a long record takes no more memory than its text (doc/design.md).
+// so a long record takes the pages its text fills and no more (doc/design.md).
 class Buffer {
   public:
     char* data() { return bytes_.get(); }

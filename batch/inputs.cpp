@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/file_name.hpp"
+
 namespace batch {
 
 namespace {
@@ -50,6 +52,29 @@ std::optional<std::uint64_t> inputBytes(std::span<const FileFacts> inputs) {
         total += input.bytesLeft;
     }
     return total;
+}
+
+std::vector<Input> inputsOf(const std::vector<std::string>& files) {
+    const std::vector<std::string> standardInput{"-"};
+    std::vector<Input> inputs;
+    bool standardInputSeen = false;
+    for (const std::string& file : files.empty() ? standardInput : files) {
+        if (file == "-") {
+            FileFacts facts = factsOfDescriptor(STDIN_FILENO);
+            if (standardInputSeen) {
+                facts.bytesLeft = 0;
+            }
+            standardInputSeen = true;
+            inputs.push_back({file, "standard input", facts});
+        } else {
+            inputs.push_back({file, quotedFileName(file), factsOfPath(file)});
+        }
+    }
+    return inputs;
+}
+
+std::string inputIsOutputText(const Input& input) {
+    return input.name + ": input file is output file";
 }
 
 }  // namespace batch

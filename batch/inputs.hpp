@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace batch {
 
@@ -43,5 +44,19 @@ bool inputIsOutput(const FileFacts& input, const FileFacts& output);
 // regular file; nothing when any other is among them (a pipe or a terminal, whose size is
 // not known before it ends). An input that cannot be examined will not be read either.
 std::optional<std::uint64_t> inputBytes(std::span<const FileFacts> inputs);
+
+// An input as the messages name it: "standard input", or the file name quoted.
+struct Input {
+    std::string file;
+    std::string name;
+    FileFacts facts;
+};
+
+// The inputs in their order; standard input ("-") alone when no file is named. Standard input
+// counts its bytes once: read again, it is at its end.
+std::vector<Input> inputsOf(const std::vector<std::string>& files);
+
+// The message of an input that is the file standard output writes to, as `cat` words it.
+std::string inputIsOutputText(const Input& input);
 
 }  // namespace batch

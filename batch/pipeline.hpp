@@ -35,10 +35,11 @@ class Source {
     virtual Read read(std::span<char> buffer) = 0;
 };
 
+// The cutter's and the pool's limits, with their defaults.
 struct Limits {
-    std::size_t chunkBytes = std::size_t{64} << 10;
-    std::size_t chunkRecords = 2048;
-    std::size_t recordBytes = std::size_t{16} << 20;
+    std::size_t chunkBytes = CutLimits{}.chunkBytes;
+    std::size_t chunkRecords = CutLimits{}.chunkRecords;
+    std::size_t recordBytes = CutLimits{}.recordBytes;
     std::size_t chunksPerThread = PoolLimits{}.chunksPerThread;
     std::size_t bytesInFlight = PoolLimits{}.bytesInFlight;
     // The time between two progress calls.

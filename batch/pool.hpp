@@ -6,26 +6,22 @@
 // Memory stays bounded however long the input: the reader waits while `chunksPerThread` chunks
 // per thread, or chunks holding `bytesInFlight` bytes of records and room for their answers,
 // are handed on but not yet written. Answering a record takes memory in proportion to its text
-// (a text of many rows is read into a board of a row each: measured, up to 4.4 bytes per byte
-// of text), so the reader answers every record longer than `longRecordBytes` itself, before it
-// hands it on: one long record at a time, whatever the threads, while short ones never wait
-// for them. The memory that answering takes is then that of one thread's heap, where it is
-// used again for the next long record: 50 MB at any -j on records of 8 MiB. Answered on the
-// workers, each heap kept what its last long record took, and memory grew with the threads:
-// 116 MB at -j 2, 127 MB at -j 15 and 622 MB at -j 1024.
+// (a text of many rows is read into a board of a row each), so the reader answers every record
+// longer than `longRecordBytes` itself, before it hands it on: one long record at a time,
+// whatever the threads, while short ones never wait for them. Long records are answered by the
+// reader so memory does not grow with threads: the memory that answering takes is that of one
+// thread's heap, used again for the next long record, where each worker's heap would keep what
+// its last long record took. The figures are in doc/design.md.
 //
 // Written chunks keep their buffers and are filled again: past its first chunks, a run
 // allocates nothing for handing on or writing. The threads wait on condition variables, each
-// worker on its own and woken alone. libstdc++ 12's semaphores and atomic waits spin and yield
-// the processor before they sleep, and a release of a counting semaphore wakes every thread
-// waiting on it: an earlier pipeline built on them took a tenth longer on one thread and a third
-// longer on all cores. A binary semaphore per worker in place of its condition variable measured
-// the same as it (the same instructions on one thread, wall times within the noise). The writer
-// is woken only when the first chunk in flight is done (and, while it starts the workers, when
-// a chunk is handed on), and the reader, once it waited for room, only when a quarter of the
-// chunks are written. While the reader waits, or after the last chunk, a worker with nothing to
-// do answers again the first chunk not done, whose worker may have lost its processor: whichever
-// answer is first is written, the same lines either way.
+// worker on its own and woken alone, so that a chunk handed on wakes one worker and none spins
+// for it (doc/design.md has the semaphores that were tried). The writer is woken only when the
+// first chunk in flight is done (and, while it starts the workers, when a chunk is handed on),
+// and the reader, once it waited for room, only when a quarter of the chunks are written.
+// While the reader waits, or after the last chunk, a worker with nothing to do answers again
+// the first chunk not done, whose worker may have lost its processor: whichever answer is
+// first is written, the same lines either way.
 //
 // Threads that cannot be started leave the work to those that can: with no worker, the reader
 // answers each chunk as it hands it on; with no writer thread, the reader writes the chunks
@@ -68,8 +64,9 @@ struct PoolLimits {
     // eight chunks per thread the others go on for several milliseconds before they wait.
     std::size_t chunksPerThread = 8;
     std::size_t bytesInFlight = std::size_t{32} << 20;
-    // A record longer than this is answered by the reader, as it hands it on.
-    std::size_t longRecordBytes = std::size_t{64} << 10;
+    // A record longer than this is answered by the reader, as it hands it on: by default, one
+    // longer than a chunk's bytes.
+    std::size_t longRecordBytes = CutLimits{}.chunkBytes;
 };
 
 class Pool {

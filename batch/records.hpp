@@ -8,8 +8,8 @@
 // the start of it takes that buffer with it, leaving the buffer it is given in exchange to the
 // bytes after it: only the start of a record at the end of a chunk is copied, and buffers are
 // kept from chunk to chunk, and a read asks for at most one chunk's bytes. On all cores the
-// reader is what the workers wait for: copying or clearing each chunk once more made the run
-// there a third slower.
+// reader is what the workers wait for, so each byte is touched as few times as it can be
+// (doc/design.md has what a copy more cost).
 
 #include <cstddef>
 #include <memory>
@@ -21,8 +21,8 @@
 namespace batch {
 
 // The bytes a chunk's records are read into. Its room is not cleared when it is made or grows:
-// the pages of the room of a long record are touched only as the record is read into them
-// (a cleared room doubled the memory of the record it grows for).
+// the pages of the room of a long record are touched only as the record is read into them,
+// so a long record takes the pages its text fills and no more (doc/design.md).
 class Buffer {
   public:
     char* data() { return bytes_.get(); }

@@ -3,8 +3,7 @@
 // The writer of `solve-batch`: the answers of chunks, given to it in input order, written to
 // the sink one chunk at a time, with the progress now and then. A plain value, touched by one
 // thread at a time. It writes each chunk's lines as they are, without gathering the chunks done
-// into a buffer of its own: gathered, the run took 1.9 % more instructions on one thread and
-// about a quarter longer on all cores.
+// into a buffer of its own, which took longer (doc/design.md).
 
 #include <chrono>
 #include <cstddef>

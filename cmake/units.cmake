@@ -9,8 +9,8 @@
 #   that no shared object takes.
 # - gcc's unique binding is left out (see below).
 # - In the page's build, the units are optimised with the module as one at link time, which
-#   leaves out more of what the page never calls: a smaller module, and no slower. Full LTO:
-#   Debian's emscripten ships its system libraries built for it, not for ThinLTO, which
+#   leaves out more of what the page never calls (doc/design.md has what it gave). Full LTO,
+#   since Debian's emscripten ships its system libraries built for it, not for ThinLTO, which
 #   CMake's INTERPROCEDURAL_OPTIMIZATION would ask for.
 function(solve_unit target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden

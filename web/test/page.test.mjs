@@ -149,6 +149,9 @@ before(async () => {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    // A key that scrolls the page scrolls it at once, not over the next frames, so that a
+    // test sees where the page ends up as soon as the key has been handled.
+    "--disable-smooth-scrolling",
   ];
   if (process.getuid?.() === 0) {
     args.push("--no-sandbox");
@@ -165,9 +168,13 @@ after(async () => {
   assert.deepEqual(strayRequests, [], "requests beyond 127.0.0.1 and file://");
 });
 
-// A new tab whose requests stay on this machine: any other is refused and noted.
+// A new tab in a browser context of its own, so that nothing one test leaves behind (its
+// storage, its permissions, its history, a page still open) reaches another; closing the tab
+// closes its context. Its requests stay on this machine: any other is refused and noted.
 async function newPage({ width = 1280, height = 800, scheme = "light", mobile = false, bypassPolicy = false } = {}) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.close = () => context.close();
   // axe is added to the page as a script of its own, which the page's policy refuses.
   await page.setBypassCSP(bypassPolicy);
   await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile });
@@ -333,19 +340,33 @@ describe("the page", () => {
     await page.select("#speed", "8");
     const play = async () =>
       page.$eval("#play", (button) => [button.getAttribute("aria-pressed"), button.textContent.trim()]);
+    // What Play and the counter showed, in order, whatever the pace of the machine: each
+    // change of the button's state, and the counter at that moment.
+    await page.evaluate(() => {
+      window.seen = [];
+      const button = document.getElementById("play");
+      const note = () =>
+        window.seen.push(
+          `${button.getAttribute("aria-pressed")} ${button.textContent.trim()} at ${document.getElementById("position").textContent}`,
+        );
+      new MutationObserver(note).observe(button, { attributes: true, attributeFilter: ["aria-pressed"] });
+    });
     await page.click("#solve");
-    assert.deepEqual(await play(), ["true", "Play"]);
-    await page.waitForFunction(
-      () => document.getElementById("play").getAttribute("aria-pressed") === "false",
-      { timeout: 5000 },
-    );
+    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
+    assert.deepEqual(await page.evaluate(() => window.seen), [
+      "true Play at move 0 of 4",
+      "false Play at move 4 of 4",
+    ]);
     assert.deepEqual(await play(), ["false", "Play"]);
     assert.equal(await textOf(page, "#position"), "move 4 of 4");
     assert.deepEqual(await gridCells(page), cellsOf(goal));
     // Play again from the start, and pause.
+    await page.evaluate(() => (window.seen = []));
     await page.click("#play");
-    assert.equal(await textOf(page, "#position"), "move 0 of 4");
     await page.click("#play");
+    const [started, paused] = await page.evaluate(() => window.seen);
+    assert.equal(started, "true Play at move 0 of 4");
+    assert.match(paused, /^false Play at move [0-4] of 4$/);
     assert.deepEqual(await play(), ["false", "Play"]);
     await page.close();
   });
@@ -429,9 +450,7 @@ describe("the page", () => {
         }
       }
     }
-    // A refused move does not scroll the page either: the hole is on the bottom row. (The
-    // arrow on the last control scrolls the page smoothly, as it should: that ends first.)
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    // A refused move does not scroll the page either: the hole is on the bottom row.
     await typeBoard(page, goal);
     for (const selector of ['[data-cell="0"]', null]) {
       await focus(selector);
@@ -545,9 +564,7 @@ describe("the page", () => {
     assert.equal(await heard(), "Back to move 0 of 31");
     await page.select("#speed", "8");
     await page.click("#play");
-    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false", {
-      timeout: 10000,
-    });
+    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
     let along = cells;
     for (const move of moves.slice(0, -1)) {
       along = moved(along, move);
@@ -568,11 +585,26 @@ describe("the page", () => {
       field.focus();
     });
     await page.evaluate(() => (window.heard = []));
-    await page.keyboard.type(typed, { delay: 30 });
-    assert.deepEqual(await page.evaluate(() => window.heard), []);
-    await page.waitForFunction(() => window.heard.length > 0, { timeout: 3000 });
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    assert.deepEqual(await page.evaluate(() => window.heard), [printed(typed)]);
+    // The keys come one after another within one task, so that no pause can fall between them.
+    const heardWhileTyping = await page.evaluate((text) => {
+      const field = document.getElementById("board-text");
+      for (const character of text) {
+        field.value += character;
+        field.dispatchEvent(new InputEvent("input", { bubbles: true, data: character, inputType: "insertText" }));
+      }
+      return [...window.heard];
+    }, typed);
+    assert.deepEqual(heardWhileTyping, []);
+    await page.waitForFunction(() => window.heard.length > 0);
+    // Another text typed after it: its failure is heard after the first's, and the first was
+    // heard once, not once a key.
+    const other = "[[I 1";
+    await page.$eval("#board-text", (field, value) => {
+      field.value = value;
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    }, other);
+    await page.waitForFunction(() => window.heard.length > 1);
+    assert.deepEqual(await page.evaluate(() => window.heard), [printed(typed), printed(other)]);
     await page.close();
   });
 
@@ -638,6 +670,10 @@ describe("the page", () => {
     // Stepping through an answer keeps the move shown.
     await page.click("#solve");
     await page.click("#play");
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
     await page.click("#next");
     await page.click("#next");
     const stepped = page.url();
@@ -705,7 +741,7 @@ describe("the page", () => {
           () =>
             document.documentElement.dataset.ready === "true" ||
             getComputedStyle(document.getElementById("load-failure")).visibility === "visible",
-          { timeout: 15000, polling: 100 },
+          { polling: 100 },
         );
         const ready = await page.evaluate(() => document.documentElement.dataset.ready === "true");
         assert.equal(ready, works, name);
@@ -739,7 +775,11 @@ describe("the page", () => {
     ["long numbers", async (page) => typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]")],
     ["a link and the help", async (page) => {
       await page.click("#link");
-      await page.click("summary");
+      // The link's line is written once the clipboard answers; the help is opened after it,
+      // with a click that waits for the summary to be on screen and still.
+      await page.waitForSelector("#board-link");
+      await page.locator("summary").click();
+      await page.waitForSelector("details.help[open]");
     }],
   ];
   const sizes = [
@@ -849,6 +889,14 @@ describe("the page", () => {
         assert.ok(area(boxes["#grid"]) > area(boxes[selector]), `${selector} is larger than the board`);
       }
       assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+      // The link's line, written once the clipboard answers, moves nothing below it and does
+      // not widen the page.
+      const helpTop = () => page.$eval("summary", (summary) => summary.getBoundingClientRect().top + scrollY);
+      const before = await helpTop();
+      await page.click("#link");
+      await page.waitForSelector("#board-link");
+      assert.equal(await helpTop(), before, size.name);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
       await typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]");
       const overflowing = await page.$$eval("#grid [data-cell]", (cells) =>
         cells.filter((cell) => cell.scrollWidth > cell.clientWidth).map((cell) => cell.textContent),
@@ -863,7 +911,7 @@ describe("the page", () => {
       for (const scheme of ["light", "dark"]) {
         const page = await open(`?b=${short(farthest[0])}&at=11`, { ...size, scheme });
         await page.click("#next");
-        await new Promise((resolve) => setTimeout(resolve, 300)); // the slide's end
+        await page.waitForFunction(() => document.querySelector("#grid .slid") === null); // the slide's end
         const file = path.join(screenshots, `page-${size.name}-${scheme}.png`);
         await page.screenshot({ path: file });
         t.diagnostic(`screenshot: ${file}`);

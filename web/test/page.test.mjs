@@ -413,14 +413,16 @@ describe("the page", () => {
     await page.close();
   });
 
-  it("keeps the arrow keys to the board while the focus is on it or on the page", async () => {
+  it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
     const page = await open("", { width: 800, height: 420 }); // a page that can scroll
     const board = "[[I 1,I 2,I 3],[I 4,Loch,I 5],[I 7,I 8,I 6]]";
     const places = [
       ["grid", '[data-cell="0"]', true],
       ["page", null, true],
+      // On a button, a link or the help's summary (after a click on it, as after Tab) the
+      // arrows still play; the controls that use the arrows themselves keep them.
       ...["#solve", "#hint", "#prev", "#play", "#speed", "#slider", "#distance", "#shuffle", "#link", "#board-text", "summary"].map(
-        (selector) => [selector, selector, false],
+        (selector) => [selector, selector, !["#speed", "#slider", "#distance", "#board-text"].includes(selector)],
       ),
     ];
     const focus = async (selector) => {
@@ -438,6 +440,7 @@ describe("the page", () => {
         await typeBoard(page, board);
         await page.evaluate(() => window.scrollTo(0, 0));
         await focus(selector);
+        const focusedAt = await page.evaluate(() => window.scrollY); // a focus scrolls to its control
         await page.keyboard.press(key);
         const expected = moves ? textOf3(moved(cellsOf(board), arrowMove[key])) : board;
         assert.equal(await fieldText(page), expected, `${key} on ${name}`);
@@ -446,7 +449,7 @@ describe("the page", () => {
           assert.equal(await page.evaluate(() => document.activeElement.dataset.cell), "4", key);
         }
         if (moves) {
-          assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} on ${name} scrolled`);
+          assert.equal(await page.evaluate(() => window.scrollY), focusedAt, `${key} on ${name} scrolled`);
         }
       }
     }
@@ -545,7 +548,7 @@ describe("the page", () => {
     await page.close();
   });
 
-  it("announces each move once, and a failed reading once typing stops", async () => {
+  it("announces each move once, autoplay at most once a second, and a failed reading once typing stops", async () => {
     const page = await open(`?b=${short(farthest[0])}&at=0`);
     const moves = movesOf(printed(farthest[0]));
     const cells = cellsOf(farthest[0]);
@@ -553,10 +556,11 @@ describe("the page", () => {
     const heard = () => textOf(page, "#announce");
     await page.evaluate(() => {
       window.heard = [];
-      new MutationObserver(() => window.heard.push(document.getElementById("announce").textContent)).observe(
-        document.getElementById("announce"),
-        { childList: true, characterData: true, subtree: true },
-      );
+      window.heardAt = [];
+      new MutationObserver(() => {
+        window.heard.push(document.getElementById("announce").textContent);
+        window.heardAt.push(performance.now());
+      }).observe(document.getElementById("announce"), { childList: true, characterData: true, subtree: true });
     });
     await page.click("#next");
     assert.equal(await heard(), `Move 1 of 31: ${slides(0, cells)}`);
@@ -565,13 +569,33 @@ describe("the page", () => {
     await page.select("#speed", "8");
     await page.click("#play");
     await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
-    let along = cells;
-    for (const move of moves.slice(0, -1)) {
-      along = moved(along, move);
+    const along = [cells];
+    for (const move of moves) {
+      along.push(moved(along.at(-1), move));
     }
-    assert.equal(await heard(), `Move 31 of 31: ${slides(30, along)}`);
-    const spoken = await page.evaluate(() => window.heard);
-    assert.equal(spoken.length, 33, "one announcement a move");
+    // The last move is heard, a second after the one before at the soonest.
+    const last = `Move 31 of 31: ${slides(30, along[30])}`;
+    await page.waitForFunction((text) => window.heard.at(-1) === text, {}, last);
+    const [spoken, at] = await page.evaluate(() => [window.heard, window.heardAt]);
+    assert.deepEqual(spoken.slice(0, 2), [`Move 1 of 31: ${slides(0, cells)}`, "Back to move 0 of 31"]);
+    const played = spoken.slice(2);
+    assert.ok(played.length >= 1 && played.length <= 6, played.join(" | "));
+    played.forEach((text, i) => {
+      const k = Number(text.split(" ")[1]);
+      assert.equal(text, `Move ${k} of 31: ${slides(k - 1, along[k - 1])}`);
+      if (i > 0) {
+        assert.ok(at[2 + i] - at[1 + i] >= 950, `${text}: ${(at[2 + i] - at[1 + i]).toFixed(0)} ms after the one before`);
+      }
+    });
+    // A pause says where the answer stands.
+    await page.select("#speed", "0.5");
+    await page.click("#play");
+    await page.click("#play");
+    const paused = await position(page);
+    assert.equal(
+      await heard(),
+      paused > 0 ? `Paused at move ${paused} of 31: ${slides(paused - 1, along[paused - 1])}` : "Paused at move 0 of 31",
+    );
     // By hand.
     await typeBoard(page, goal);
     await page.click('[data-cell="7"]');
@@ -604,7 +628,18 @@ describe("the page", () => {
       field.dispatchEvent(new Event("input", { bubbles: true }));
     }, other);
     await page.waitForFunction(() => window.heard.length > 1);
-    assert.deepEqual(await page.evaluate(() => window.heard), [printed(typed), printed(other)]);
+    // What is heard is what the page shows: the grid's note and the answer line.
+    const notBoard = (text) => `The text is not a board. ${printed(text)}`;
+    assert.deepEqual(await page.evaluate(() => window.heard), [notBoard(typed), notBoard(other)]);
+    // A text that reads again is said to, with its best count.
+    await typeBoard(page, farthest[1]);
+    await page.waitForFunction(() => window.heard.length > 2);
+    assert.deepEqual(await page.evaluate(() => window.heard.slice(2)), ["The text reads as a board again: best possible 31 moves"]);
+    // An undo names the tile it moved back.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    await page.click("#undo");
+    assert.equal(await heard(), "Undone: tile 8 slides left, back to move 0");
     await page.close();
   });
 

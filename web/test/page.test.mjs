@@ -792,6 +792,312 @@ describe("the page", () => {
     }
   });
 
+  it("takes a whole number of moves from a link's at=, and nothing else", async () => {
+    for (const at of ["1.5", "0.5", "1e-1", "-1", "+2", " 2", "0x2", "abc"]) {
+      const page = await open(`?b=${short(farthest[0])}&at=${encodeURIComponent(at)}`);
+      assert.equal(await textOf(page, "#position"), "move 0 of 31", at);
+      assert.deepEqual(await gridCells(page), cellsOf(farthest[0]), at);
+      await page.click("#next");
+      assert.equal(await textOf(page, "#position"), "move 1 of 31", at);
+      assert.deepEqual(page.failures, [], at);
+      await page.close();
+    }
+  });
+
+  it("says where the board is why it cannot start, and offers no grid", async () => {
+    const cases = [
+      { name: "no module", replaced: ["/solve_wasm.js", null], says: /solve_wasm\.js is missing/ },
+      {
+        name: "a module that throws at once",
+        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
+        says: /stopped as it started: Error: broken/,
+      },
+      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", says: /policy does not allow WebAssembly/ },
+      { name: "no page script", replaced: ["/page.js", null], says: /script did not run \(a file missing/ },
+    ];
+    for (const size of [{ width: 1280, height: 800 }, { width: 360, height: 640, mobile: true }]) {
+      for (const { name, policy = null, replaced, says } of cases) {
+        server.policy = policy;
+        server.replaced.set(...(replaced ?? ["/none", undefined]));
+        const page = await newPage(size);
+        try {
+          await page.goto(`${origin}/index.html?b=${short(farthest[0])}`);
+          await page.waitForFunction(
+            () => getComputedStyle(document.getElementById("load-failure")).visibility === "visible" &&
+              getComputedStyle(document.getElementById("load-failure")).display !== "none",
+            { polling: 100 },
+          );
+          const seen = await page.evaluate(() => {
+            const failure = document.getElementById("load-failure");
+            const stage = document.querySelector(".stage").getBoundingClientRect();
+            const offered = [...document.querySelectorAll("#grid button")].filter(
+              (cell) => cell.getClientRects().length > 0,
+            ).length;
+            return { text: failure.textContent, box: failure.getBoundingClientRect().toJSON(), stage: stage.toJSON(), offered };
+          });
+          const where = `${name}, ${size.width}`;
+          assert.match(seen.text, says, where);
+          assert.doesNotMatch(seen.text, /this browser/, where);
+          assert.equal(seen.offered, 0, `${where}: cells offered`);
+          assert.ok(seen.box.top >= 0 && seen.box.bottom <= size.height && seen.box.right <= size.width, `${where}: ${JSON.stringify(seen.box)}`);
+          assert.ok(seen.box.top >= seen.stage.top && seen.box.top < seen.stage.top + 10, `${where}: not where the board is`);
+          // Nothing of the board takes the focus.
+          for (let i = 0; i < 3; ++i) {
+            await page.keyboard.press("Tab");
+            assert.equal(await page.evaluate(() => document.activeElement.closest("#grid")), null, where);
+          }
+        } finally {
+          server.policy = null;
+          server.replaced.clear();
+          await page.close();
+        }
+      }
+    }
+  });
+
+  it("plays the arrow keys after a click on New game, Solve or Next, the focus on the board", async () => {
+    const page = await open();
+    await page.select("#distance", "5");
+    await page.click("#shuffle");
+    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after New game");
+    const start = await fieldText(page);
+    const move = ["L", "U", "R", "D"].find((m) => target(cellsOf(start), m) >= 0);
+    const key = Object.keys(arrowMove).find((k) => arrowMove[k] === move);
+    await page.keyboard.press(key);
+    assert.equal(await fieldText(page), textOf3(moved(cellsOf(start), move)));
+    await page.click("#solve");
+    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after Solve");
+    await page.click("#play"); // pause
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await page.click("#next");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await textOf(page, "#position"), "move 2 of 6");
+    await page.close();
+  });
+
+  it("hands the focus on when the focused button becomes disabled", async () => {
+    const page = await open(`?b=${short(farthest[0])}&at=30`);
+    await page.click("#next");
+    assert.equal(await textOf(page, "#position"), "move 31 of 31");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
+    await page.click("#prev");
+    await page.click("#next");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
+    // Undo at the start of a game hands it to Redo.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    await page.click("#undo");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "redo");
+    // Redo with nothing more to redo hands it to Undo.
+    await page.click("#redo");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "undo");
+    await page.close();
+  });
+
+  it("keeps the board, the counter, New game and the tools on screen on phones, the board centred", async () => {
+    const phones = [
+      { name: "360x640", width: 360, height: 640, mobile: true },
+      { name: "320x568", width: 320, height: 568, mobile: true },
+      { name: "740x360", width: 740, height: 360, mobile: true },
+    ];
+    for (const size of phones) {
+      const page = await open(`?b=${short(farthest[0])}`, size);
+      for (const selector of ["#shuffle", "#shuffle"]) {
+        const boxes = await page.evaluate(() =>
+          Object.fromEntries(
+            ["#grid", "#moves", "#shuffle", "#distance", "#undo", "#hint", "#solve", ".stage"].map((selector) => [
+              selector,
+              document.querySelector(selector).getBoundingClientRect().toJSON(),
+            ]),
+          ),
+        );
+        for (const [name, box] of Object.entries(boxes)) {
+          if (name !== ".stage") {
+            assert.ok(
+              box.top >= 0 && box.left >= 0 && box.bottom <= size.height && box.right <= size.width,
+              `${name} at ${size.name}: ${JSON.stringify(box)}`,
+            );
+          }
+        }
+        const grid = boxes["#grid"];
+        // Centred in its space: across the width upright, or as high as the window on its side.
+        if (size.height > size.width) {
+          const stage = boxes[".stage"];
+          assert.ok(Math.abs(grid.left + grid.width / 2 - (stage.left + stage.width / 2)) <= 1, `${size.name}: ${JSON.stringify([grid, stage])}`);
+          assert.ok(grid.width >= size.width * 0.75, `${size.name}: board ${grid.width} px`);
+        } else {
+          assert.ok(grid.height >= size.height * 0.85, `${size.name}: board ${grid.height} px`);
+        }
+        // A new game leaves all of it in place, nothing scrolled.
+        await page.click(selector);
+        assert.equal(await page.evaluate(() => window.scrollY), 0, size.name);
+      }
+      await page.close();
+    }
+  });
+
+  it("keeps the edges of the tiles, the hole, the mark and the goal in forced colours", async () => {
+    const page = await open();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
+    assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
+    const edge = (selector) =>
+      page.$eval(selector, (element) => {
+        const style = getComputedStyle(element);
+        const border = style.borderTopStyle !== "none" && parseFloat(style.borderTopWidth) >= 1;
+        const outline = style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 1;
+        return { border, outline, style: `${style.borderTopStyle} ${style.borderTopWidth} ${style.borderTopColor}` };
+      });
+    await typeBoard(page, farthest[1]);
+    await page.click("#hint");
+    const tile = await edge("#grid .tile:not([data-next])");
+    const hole = await edge("#grid .hole");
+    const marked = await edge("#grid [data-next]");
+    assert.ok(tile.border, `tile: ${tile.style}`);
+    assert.ok(hole.border, `hole: ${hole.style}`);
+    assert.ok(marked.border && marked.style !== tile.style, `mark: ${marked.style} beside ${tile.style}`);
+    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    await page.click('[data-cell="8"]');
+    const atGoal = await edge("#grid");
+    assert.ok(atGoal.outline, "goal");
+    await page.close();
+  });
+
+  it("adds a history entry for each new game, and keeps a game's counter and undo over a reload", async () => {
+    const page = await open();
+    await page.select("#distance", "6");
+    await page.click("#shuffle");
+    const first = await fieldText(page);
+    const one = movesOf(printed(first))[0];
+    await page.click(`[data-cell="${slidingCell(first, one)}"]`);
+    const firstMoved = textOf3(moved(cellsOf(first), one));
+    assert.equal(await fieldText(page), firstMoved);
+    await page.click("#shuffle");
+    const second = await fieldText(page);
+    assert.equal(await textOf(page, "#moves"), "0 moves");
+    // Back: the game before, as it was left.
+    await page.goBack();
+    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, firstMoved);
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    assert.equal(await page.$eval("#undo", (button) => button.disabled), false);
+    await page.goForward();
+    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, second);
+    // A reload keeps the counter and the undo history.
+    const two = movesOf(printed(second))[0];
+    await page.click(`[data-cell="${slidingCell(second, two)}"]`);
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    await page.click("#undo");
+    assert.equal(await fieldText(page), second);
+    assert.equal(await textOf(page, "#moves"), "0 moves");
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+
+  it("leaves nothing to redo after a new move, and keeps Alt+arrows and Ctrl+Z in the text field away from the game", async () => {
+    const page = await open();
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]'); // the 8 slides right
+    await page.click("#undo");
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
+    await page.click('[data-cell="5"]'); // the 6 slides down: another move
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), true);
+    await page.keyboard.down("Control");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Shift");
+    await page.keyboard.up("Control");
+    const after = "[[I 1,I 2,I 3],[I 4,I 5,Loch],[I 7,I 8,I 6]]";
+    assert.equal(await fieldText(page), after, "redo after a new move");
+    // Alt with an arrow is the browser's, on the board and on the page.
+    for (const where of ['[data-cell="0"]', null]) {
+      if (where) {
+        await page.focus(where);
+      } else {
+        await page.evaluate(() => document.activeElement.blur());
+      }
+      for (const key of Object.keys(arrowMove)) {
+        await page.keyboard.down("Alt");
+        await page.keyboard.press(key);
+        await page.keyboard.up("Alt");
+        assert.equal(await fieldText(page), after, `Alt+${key}`);
+      }
+    }
+    // Ctrl+Z in the text field is the field's own.
+    await page.focus("#board-text");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    assert.equal(await page.evaluate(() => document.getElementById("grid").querySelector('[data-cell="5"]').textContent), "");
+    await page.close();
+  });
+
+  it("uses the short link only for the tiles 1 to 8 and a hole, and reads no more than nine digits as one", async () => {
+    const page = await open();
+    const withZero = "[[I 0,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
+    await typeBoard(page, withZero);
+    assert.ok(page.url().includes("?board="), page.url());
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), withZero);
+    await page.close();
+    for (const digits of ["1234567801", "12345678", "12345678a"]) {
+      const linked = await open(`?b=${digits}`);
+      assert.equal(await fieldText(linked), digits);
+      await linked.click("#solve");
+      assert.equal(await textOf(linked, "#answer"), printed(digits), digits);
+      await linked.close();
+    }
+  });
+
+  it("moves nothing at the goal, breaks the answer only after a comma, and draws no grid for another shape", async () => {
+    const page = await open("", { width: 1280, height: 800 });
+    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    const height = () => page.evaluate(() => document.documentElement.scrollHeight);
+    const before = await height();
+    assert.ok(before <= 800, `${before} px`);
+    await page.click('[data-cell="8"]');
+    assert.equal(await isShown(page, "#solved"), true);
+    assert.equal(await height(), before);
+    await page.close();
+    // The answer's lines start with a move or a bracket, never a comma.
+    for (const width of [320, 360]) {
+      const narrow = await open(`?b=${short(farthest[0])}&at=0`, { width, height: 640, mobile: true });
+      const starts = await narrow.$eval("#answer", (line) => {
+        const found = [];
+        let top = -Infinity;
+        const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (let i = 0; i < node.length; ++i) {
+            const range = document.createRange();
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            const box = range.getClientRects()[0];
+            if (box && box.top > top + 1) {
+              found.push(node.data[i]);
+              top = box.top;
+            }
+          }
+        }
+        return found;
+      });
+      assert.ok(starts.length > 1, `${width}: one line`);
+      assert.deepEqual(starts.filter((c) => c === "," || c === "]"), [], `${width}: ${starts.join("")}`);
+      await narrow.close();
+    }
+    const small = await open(linkTo("[[I 1,I 2],[I 3,Loch]]"));
+    const cellsShown = await small.$$eval("#grid [data-cell]", (cells) => cells.filter((cell) => cell.getClientRects().length > 0).length);
+    assert.equal(cellsShown, 0);
+    assert.match(await textOf(small, "#grid"), /not drawn/);
+    await small.close();
+  });
+
   // The page's states to check, each set up on a page just opened.
   const states = [
     ["fresh", async () => {}],

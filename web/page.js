@@ -32,7 +32,7 @@
   let current = null;
   // The game by hand since the board was last set: the texts of the boards before each move
   // made (for undo) and of those undone (for redo), and the board it started from.
-  let game = { start: null, past: [], future: [] };
+  let game = { start: null, past: [], future: [], choice: null, newBest: false };
   let hint = false;
   // The answer on display: the board it answers, its moves, the boards after each move and
   // each move's slide; null when no answer is shown.
@@ -45,6 +45,11 @@
   let readAgain = false; // the field's text did not read: say so when it reads again
   let spokenAt = -Infinity; // when autoplay last announced a move (performance.now())
   let endTimer = null; // the announcement of autoplay's last move, held to one a second
+  // The game's clock: the time counted so far, and since when it has run (performance.now(),
+  // null while it stands). It starts at the game's first move, stops at the goal, and stands
+  // while the page is hidden.
+  let clock = { ms: 0, since: null, state: "ready" };
+  let clockTicker = null;
 
   const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
   const cellIndex = ([row, column]) => row * 3 + column;
@@ -95,6 +100,8 @@
     drawGrid(board, slide, backwards);
     drawScore(board);
     drawPlayer();
+    drawClock();
+    drawRecord();
     followAddress();
     handFocusOn(focused);
   }
@@ -447,7 +454,8 @@
     clearLinkStatus();
     const read = solve.readBoard(field.value);
     current = read.ok ? { text: read.text, board: read.board } : null;
-    game = { start: current ? current.text : null, past: [], future: [] };
+    game = { start: current ? current.text : null, past: [], future: [], choice: null, newBest: false };
+    resetClock();
     hint = false;
     if (!read.ok) {
       showAnswerText(failureShown(read.failure), false);
@@ -514,7 +522,104 @@
     game.past.push(from.text);
     game.future = [];
     setBoard(move, follow);
+    afterMove();
     announceMove(move.slide);
+  }
+
+  // The clock and the best result follow the game's moves.
+  const clockTime = () => clock.ms + (clock.since === null ? 0 : performance.now() - clock.since);
+  const timeText = (ms) => {
+    const seconds = Math.floor(ms / 1000);
+    return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+  };
+
+  function drawClock() {
+    const timer = $("timer");
+    const text = timeText(clockTime());
+    if (timer.textContent !== text) {
+      timer.textContent = text;
+    }
+    timer.dataset.state = clock.state;
+  }
+
+  function runClock(running) {
+    clearInterval(clockTicker);
+    clockTicker = null;
+    if (running) {
+      clock.since = performance.now();
+      clockTicker = setInterval(drawClock, 250);
+    } else if (clock.since !== null) {
+      clock.ms += performance.now() - clock.since;
+      clock.since = null;
+    }
+  }
+
+  function resetClock() {
+    runClock(false);
+    clock = { ms: 0, since: null, state: "ready" };
+    drawClock();
+  }
+
+  function afterMove() {
+    if (clock.state === "ready") {
+      clock.state = document.hidden ? "paused" : "running";
+      runClock(!document.hidden);
+    }
+    if (current && current.text === goalText && (clock.state === "running" || clock.state === "paused")) {
+      runClock(false);
+      clock.state = "stopped";
+      keepResult();
+    }
+    drawClock();
+  }
+
+  // The best result of each choice of New game's distance, kept on this machine only: the
+  // fewest moves over the best possible, then the shortest time.
+  const recordKey = (choice) => `solve.best.${choice}`;
+  const choiceName = (choice) => (choice === "any" ? "any board" : plural(Number(choice), "move"));
+  const overText = (over) => `${over} over best`;
+
+  function bestOf(choice) {
+    try {
+      const kept = JSON.parse(localStorage.getItem(recordKey(choice)) ?? "null");
+      return kept && Number.isInteger(kept.over) && Number.isFinite(kept.ms) ? kept : null;
+    } catch {
+      return null;
+    }
+  }
+
+  function keepResult() {
+    const fromStart = standing(game.start).distance;
+    if (game.choice === null || fromStart < 0) {
+      return;
+    }
+    const result = { over: game.past.length - fromStart, ms: Math.round(clockTime()) };
+    const kept = bestOf(game.choice);
+    if (!kept || result.over < kept.over || (result.over === kept.over && result.ms < kept.ms)) {
+      game.newBest = true;
+      try {
+        localStorage.setItem(recordKey(game.choice), JSON.stringify(result));
+      } catch {
+        // No storage: the best is said now, and not kept.
+      }
+      game.kept = result;
+    }
+    drawRecord();
+  }
+
+  function drawRecord() {
+    const line = $("record");
+    if (game.choice === null) {
+      line.textContent = "";
+      return;
+    }
+    const kept = game.newBest ? game.kept : bestOf(game.choice);
+    const name = choiceName(game.choice);
+    line.textContent = game.newBest
+      ? `New best, ${name}: ${overText(kept.over)}, ${timeText(kept.ms)}`
+      : kept
+        ? `Best, ${name}: ${overText(kept.over)}, ${timeText(kept.ms)}`
+        : `No best yet for ${name}`;
   }
 
   function setBoard(move, follow) {
@@ -549,6 +654,7 @@
     fromStack.pop();
     toStack.push(current.text);
     setBoard(move, focusInGrid());
+    afterMove();
     if (undoing) {
       announce(`Undone: ${slideName(move.slide)}, back to move ${game.past.length}`);
     } else {
@@ -608,6 +714,8 @@
       field.value = drawn.text;
       pushNext = true;
       readField();
+      game.choice = chosen;
+      drawRecord();
       announce(`Shuffled: best possible ${plural(standing(drawn.text).distance, "move")}`);
     }
     performance.measure("shuffle", "shuffle start");
@@ -841,6 +949,17 @@
       listen(cell, "animationend", () => cell.classList.remove("slid", "refused"));
     });
     listenForSwipes(listen);
+    // The clock stands while the page is hidden.
+    listen(document, "visibilitychange", () => {
+      if (clock.state === "running" && document.hidden) {
+        runClock(false);
+        clock.state = "paused";
+      } else if (clock.state === "paused" && !document.hidden) {
+        clock.state = "running";
+        runClock(true);
+      }
+      drawClock();
+    });
     listen(document, "keydown", onKey);
 
     for (const id of ["solve", "link"]) {

@@ -1098,6 +1098,59 @@ describe("the page", () => {
     await small.close();
   });
 
+  it("times a game from its first move to the goal, and keeps the best result of each distance", async () => {
+    const page = await open();
+    const timer = () => page.$eval("#timer", (element) => [element.dataset.state, element.textContent]);
+    // Plays the game on the board to the goal by the hints, after `detour` moves away and back.
+    const playToGoal = async (detour) => {
+      const start = await fieldText(page);
+      for (let i = 0; i < detour; ++i) {
+        const first = movesOf(printed(start))[0];
+        const away = ["L", "U", "R", "D"].find((m) => m !== first && target(cellsOf(start), m) >= 0);
+        const text = await fieldText(page);
+        await page.click(`[data-cell="${slidingCell(text, away)}"]`);
+        const back = { L: "R", R: "L", U: "D", D: "U" }[away];
+        await page.click(`[data-cell="${slidingCell(await fieldText(page), back)}"]`);
+      }
+      for (let text = await fieldText(page); text !== goal; text = await fieldText(page)) {
+        await page.click(`[data-cell="${slidingCell(text, movesOf(printed(text))[0])}"]`);
+      }
+    };
+    await page.select("#distance", "3");
+    await page.click("#shuffle");
+    assert.deepEqual(await timer(), ["ready", "0:00"]);
+    assert.equal(await textOf(page, "#record"), "No best yet for 3 moves");
+    const start = await fieldText(page);
+    const first = movesOf(printed(start))[0];
+    await page.click(`[data-cell="${slidingCell(start, first)}"]`);
+    assert.equal((await timer())[0], "running");
+    // The clock counts while the game goes on.
+    await page.waitForFunction(() => document.getElementById("timer").textContent === "0:01");
+    await playToGoal(0);
+    const [state, time] = await timer();
+    assert.equal(state, "stopped");
+    assert.match(await textOf(page, "#record"), new RegExp(`^New best, 3 moves: 0 over best, ${time}$`));
+    // A worse result is no new best; the best stays, here and after a reload.
+    await page.click("#shuffle");
+    assert.match(await textOf(page, "#record"), new RegExp(`^Best, 3 moves: 0 over best, ${time}$`));
+    await playToGoal(1);
+    assert.match(await textOf(page, "#record"), new RegExp(`^Best, 3 moves: 0 over best, ${time}$`));
+    // Another distance has its own.
+    await page.select("#distance", "1");
+    await page.click("#shuffle");
+    assert.equal(await textOf(page, "#record"), "No best yet for 1 move");
+    await playToGoal(1);
+    assert.match(await textOf(page, "#record"), /^New best, 1 move: 2 over best, \d+:\d\d$/);
+    await page.select("#distance", "3");
+    await page.click("#shuffle");
+    assert.match(await textOf(page, "#record"), new RegExp(`^Best, 3 moves: 0 over best, ${time}$`));
+    // A typed board is no game of a distance.
+    await typeBoard(page, farthest[1]);
+    assert.equal(await textOf(page, "#record"), "");
+    assert.deepEqual(await timer(), ["ready", "0:00"]);
+    await page.close();
+  });
+
   // The page's states to check, each set up on a page just opened.
   const states = [
     ["fresh", async () => {}],

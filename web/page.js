@@ -981,6 +981,7 @@
     });
     grid.hidden = false;
     root.dataset.ready = "true";
+    keepOffline();
     // The table takes some milliseconds to make: once the page is drawn and idle.
     const later = window.requestIdleCallback ?? ((then) => setTimeout(then, 0));
     later(() => {
@@ -989,6 +990,17 @@
       } catch (error) {
         stopped(error);
       }
+    });
+  }
+
+  // Served over http(s), the page keeps its files with a service worker, to open again
+  // offline and install as an app; opened from disk, it has nothing to keep.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) {
+      return;
+    }
+    navigator.serviceWorker.register("sw.js").catch(() => {
+      // Refused (a private window, a policy): the page works as it is, online.
     });
   }
 

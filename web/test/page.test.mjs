@@ -100,8 +100,15 @@ function serve(directory) {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
     ".css": "text/css; charset=utf-8",
+    ".webmanifest": "application/manifest+json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
   };
   const server = http.createServer((request, response) => {
+    if (server.offline) {
+      request.socket.destroy(); // no network: the connection fails
+      return;
+    }
     const { pathname } = new URL(request.url, "http://127.0.0.1");
     const file = path.join(directory, decodeURIComponent(pathname === "/" ? "/index.html" : pathname));
     const replaced = server.replaced.get(pathname);
@@ -110,8 +117,12 @@ function serve(directory) {
       return;
     }
     const body = replaced ?? fs.readFileSync(file);
-    server.bytesServed += body.length;
-    server.gzipServed += zlib.gzipSync(body, { level: 9 }).length;
+    // The page's weight: what a visit loads (the document, its script and its style), not
+    // what the service worker keeps beside it.
+    if (["document", "script", "style"].includes(request.headers["sec-fetch-dest"])) {
+      server.bytesServed += body.length;
+      server.gzipServed += zlib.gzipSync(body, { level: 9 }).length;
+    }
     const headers = {
       "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
       "Content-Length": Buffer.byteLength(body),
@@ -126,6 +137,7 @@ function serve(directory) {
   server.gzipServed = 0;
   server.policy = null;
   server.replaced = new Map();
+  server.offline = false;
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
@@ -171,7 +183,7 @@ after(async () => {
 // A new tab in a browser context of its own, so that nothing one test leaves behind (its
 // storage, its permissions, its history, a page still open) reaches another; closing the tab
 // closes its context. Its requests stay on this machine: any other is refused and noted.
-async function newPage({ width = 1280, height = 800, scheme = "light", mobile = false, bypassPolicy = false } = {}) {
+async function newPage({ width = 1280, height = 800, scheme = "light", mobile = false, bypassPolicy = false, intercept = true } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.close = () => context.close();
@@ -179,8 +191,16 @@ async function newPage({ width = 1280, height = 800, scheme = "light", mobile = 
   await page.setBypassCSP(bypassPolicy);
   await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile });
   await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-  await page.setRequestInterception(true);
+  // A page whose requests are intercepted bypasses its service worker; the test of the
+  // service worker sees every request instead.
+  await page.setRequestInterception(intercept);
   page.on("request", (request) => {
+    if (!intercept) {
+      if (!/^(data:|file:)/.test(request.url()) && !request.url().startsWith(`${origin}/`)) {
+        strayRequests.push(request.url());
+      }
+      return;
+    }
     const url = request.url();
     if (url.startsWith(`${origin}/`) || url.startsWith("file://") || url.startsWith("data:")) {
       request.continue();
@@ -737,7 +757,17 @@ describe("the page", () => {
   });
 
   it("holds exactly the page's files in its folder, and opens from disk", async () => {
-    assert.deepEqual(fs.readdirSync(site).sort(), ["index.html", "page.css", "page.js", "solve_wasm.js"]);
+    assert.deepEqual(fs.readdirSync(site).sort(), [
+      "icon-192.png",
+      "icon-512.png",
+      "icon.svg",
+      "index.html",
+      "manifest.webmanifest",
+      "page.css",
+      "page.js",
+      "solve_wasm.js",
+      "sw.js",
+    ]);
     const page = await newPage();
     const file = new URL(`file://${path.join(site, "index.html")}`);
     file.search = `?b=${short(farthest[1])}&at=3`;
@@ -874,7 +904,8 @@ describe("the page", () => {
     });
     await page.click("#next");
     await page.keyboard.press("ArrowRight");
-    assert.equal(await textOf(page, "#position"), "move 2 of 6");
+    const n = movesOf(printed(textOf3(moved(cellsOf(start), move)))).length;
+    assert.equal(await textOf(page, "#position"), `move 2 of ${n}`);
     await page.close();
   });
 
@@ -1149,6 +1180,40 @@ describe("the page", () => {
     assert.equal(await textOf(page, "#record"), "");
     assert.deepEqual(await timer(), ["ready", "0:00"]);
     await page.close();
+  });
+
+  it("installs as an app, and opens again offline over http, answering boards", async () => {
+    const page = await newPage({ intercept: false });
+    try {
+      await page.goto(`${origin}/index.html?b=${short(farthest[1])}`);
+      await page.waitForSelector("html[data-ready=true]");
+      // The service worker has kept the files and controls the page.
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]');
+        return (await fetch(link.href)).json();
+      });
+      assert.equal(manifest.display, "standalone");
+      assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512" && icon.type === "image/png"));
+      const cdp = await page.createCDPSession();
+      const { errors } = await cdp.send("Page.getAppManifest");
+      assert.deepEqual(errors, []);
+      server.offline = true;
+      await page.reload();
+      await page.waitForSelector("html[data-ready=true]");
+      await page.waitForFunction(() => !document.getElementById("shuffle").disabled);
+      assert.equal(await fieldText(page), farthest[1]);
+      await page.click("#solve");
+      assert.equal(await textOf(page, "#answer"), printed(farthest[1]));
+      // Another board's link, never opened before, opens offline too.
+      await page.goto(`${origin}/index.html?b=${short(goal)}&at=0`);
+      await page.waitForSelector("html[data-ready=true]");
+      assert.equal(await textOf(page, "#answer"), "[]");
+      assert.deepEqual(page.failures, []);
+    } finally {
+      server.offline = false;
+      await page.close();
+    }
   });
 
   // The page's states to check, each set up on a page just opened.

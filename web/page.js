@@ -949,6 +949,23 @@
       listen(cell, "animationend", () => cell.classList.remove("slid", "refused"));
     });
     listenForSwipes(listen);
+    // The board text's panel folds away for those who only play, and stays as they left it.
+    const panel = $("text-panel");
+    const panelKey = "solve.textPanel";
+    try {
+      if (localStorage.getItem(panelKey) === "folded" && !new URLSearchParams(location.search).has("board")) {
+        panel.open = false;
+      }
+    } catch {
+      // No storage: the panel starts open.
+    }
+    listen(panel, "toggle", () => {
+      try {
+        localStorage.setItem(panelKey, panel.open ? "open" : "folded");
+      } catch {
+        // No storage: the panel's state lasts as long as the page.
+      }
+    });
     // The clock stands while the page is hidden.
     listen(document, "visibilitychange", () => {
       if (clock.state === "running" && document.hidden) {

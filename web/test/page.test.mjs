@@ -1216,6 +1216,40 @@ describe("the page", () => {
     }
   });
 
+  it("folds the board text's panel away, one click from open, as it was left", async () => {
+    const page = await open();
+    const panelOpen = () => page.$eval("#text-panel", (panel) => panel.open);
+    const fieldDrawn = () => page.$eval("#board-text", (field) => field.checkVisibility());
+    // The panel's toggle is handled a task after the click: what a reload reads is kept then.
+    const kept = (state) => page.waitForFunction((s) => localStorage.getItem("solve.textPanel") === s, {}, state);
+    assert.equal(await panelOpen(), true);
+    await page.click("#text-panel summary");
+    assert.equal(await panelOpen(), false);
+    assert.equal(await fieldDrawn(), false);
+    await kept("folded");
+    // Folded, it stays folded over a reload, and the game goes on beside it.
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), false);
+    await page.waitForFunction(() => !document.getElementById("shuffle").disabled);
+    await page.click("#shuffle");
+    assert.deepEqual([...cellsOf(await fieldText(page))].sort(), ["", "1", "2", "3", "4", "5", "6", "7", "8"]);
+    // A link with a typed text opens it; one click opens it too, and it stays open.
+    await page.goto(`${origin}/index.html${linkTo("[[I 1,I 2],[I 3,Loch]]")}`);
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), true);
+    await page.goto(`${origin}/index.html`);
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), false);
+    await page.click("#text-panel summary");
+    assert.equal(await fieldDrawn(), true);
+    await kept("open");
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), true);
+    await page.close();
+  });
+
   // The page's states to check, each set up on a page just opened.
   const states = [
     ["fresh", async () => {}],
@@ -1237,7 +1271,7 @@ describe("the page", () => {
       // The link's line is written once the clipboard answers; the help is opened after it,
       // with a click that waits for the summary to be on screen and still.
       await page.waitForSelector("#board-link");
-      await page.locator("summary").click();
+      await page.locator(".help summary").click();
       await page.waitForSelector("details.help[open]");
     }],
   ];
@@ -1350,7 +1384,7 @@ describe("the page", () => {
       assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
       // The link's line, written once the clipboard answers, moves nothing below it and does
       // not widen the page.
-      const helpTop = () => page.$eval("summary", (summary) => summary.getBoundingClientRect().top + scrollY);
+      const helpTop = () => page.$eval(".help summary", (summary) => summary.getBoundingClientRect().top + scrollY);
       const before = await helpTop();
       await page.click("#link");
       await page.waitForSelector("#board-link");

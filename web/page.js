@@ -32,7 +32,7 @@
   let current = null;
   // The game by hand since the board was last set: the texts of the boards before each move
   // made (for undo) and of those undone (for redo), and the board it started from.
-  let game = { start: null, past: [], future: [] };
+  let game = { start: null, past: [], future: [], choice: null, newBest: false };
   let hint = false;
   // The answer on display: the board it answers, its moves, the boards after each move and
   // each move's slide; null when no answer is shown.
@@ -42,6 +42,14 @@
   let focusCell = 0; // the grid's one tab stop
   let shownMoves = []; // the moves the board on the grid admits
   let typingTimer = null;
+  let readAgain = false; // the field's text did not read: say so when it reads again
+  let spokenAt = -Infinity; // when autoplay last announced a move (performance.now())
+  let endTimer = null; // the announcement of autoplay's last move, held to one a second
+  // The game's clock: the time counted so far, and since when it has run (performance.now(),
+  // null while it stands). It starts at the game's first move, stops at the goal, and stands
+  // while the page is hidden.
+  let clock = { ms: 0, since: null, state: "ready" };
+  let clockTicker = null;
 
   const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
   const cellIndex = ([row, column]) => row * 3 + column;
@@ -67,13 +75,35 @@
   // {distance, first} of a text from the table; distance -1 where it knows none.
   const standing = (text) => (table && text !== null ? table.at(text) : { distance: -1, first: null });
 
+  const gridNote = (board) =>
+    board ? "This board is not three rows of three: it is not drawn; its answer is given as text." : "The text is not a board.";
+
+  // A focused button that a redraw disables hands the focus on to its partner, or, when
+  // that is disabled too, to the board.
+  const partners = { undo: "redo", redo: "undo", prev: "next", next: "prev" };
+  function handFocusOn(focused) {
+    if (!focused || !focused.disabled || document.activeElement !== focused && document.activeElement !== document.body) {
+      return;
+    }
+    const partner = partners[focused.id] && $(partners[focused.id]);
+    if (partner && !partner.disabled) {
+      partner.focus();
+    } else if (!cells[focusCell].disabled && !cells[focusCell].hidden) {
+      cells[focusCell].focus();
+    }
+  }
+
   // The slide to draw and the next tile to mark come with a redraw.
   function render(slide = null, backwards = false) {
+    const focused = document.activeElement;
     const board = shown();
     drawGrid(board, slide, backwards);
     drawScore(board);
     drawPlayer();
+    drawClock();
+    drawRecord();
     followAddress();
+    handFocusOn(focused);
   }
 
   function drawGrid(board, slide, backwards) {
@@ -93,20 +123,22 @@
       next = move ? move.slide : null;
     }
     if (!threeByThree) {
+      // No board is drawn: the grid holds only the note that says why.
       cells.forEach((cell) => {
         cell.textContent = "";
         cell.className = "blank";
         cell.setAttribute("aria-label", "empty");
         cell.removeAttribute("data-next");
         cell.disabled = true;
+        cell.hidden = true;
       });
       grid.classList.remove("goal");
+      grid.classList.add("undrawn");
       note.hidden = false;
-      note.textContent = board
-        ? "This board is not three rows of three; its answer is given as text."
-        : "The text is not a board.";
+      note.textContent = gridNote(board);
       return;
     }
+    grid.classList.remove("undrawn");
     note.hidden = true;
     const nextCell = next ? cellIndex(next.from) : -1;
     board.board.flat().forEach((tile, i) => {
@@ -128,6 +160,7 @@
         cell.removeAttribute("data-next");
       }
       cell.disabled = false;
+      cell.hidden = false;
       cell.tabIndex = i === focusCell ? 0 : -1;
     });
     if (slide) {
@@ -227,15 +260,60 @@
     return url.href;
   }
 
-  function followAddress() {
-    const href = addressOf();
-    if (href !== location.href) {
-      try {
-        history.replaceState(null, "", href);
-      } catch {
-        // A page opened from disk may not rewrite its address in every browser.
-      }
+  // The history: each game has an entry of its own, and what happens within a game (moves,
+  // undo, the answer's steps) replaces it. The entry's game (its first board, the boards
+  // before each move and those undone) is kept in sessionStorage under the entry's key, so
+  // that a reload or Back shows the game as it was.
+  const storageKey = (entry) => `solve.game.${entry}`;
+  let entry = null;
+
+  function saveGame() {
+    if (entry === null) {
+      return;
     }
+    try {
+      sessionStorage.setItem(storageKey(entry), JSON.stringify({ field: field.value, start: game.start, past: game.past, future: game.future }));
+    } catch {
+      // No storage (a page from disk in some browsers, or storage turned off): a reload then
+      // keeps the board but not its game.
+    }
+  }
+
+  function savedGame(key) {
+    try {
+      const saved = JSON.parse(sessionStorage.getItem(storageKey(key)) ?? "null");
+      const texts = (list) => Array.isArray(list) && list.every((text) => typeof text === "string");
+      return saved && typeof saved.field === "string" && texts(saved.past) && texts(saved.future) ? saved : null;
+    } catch {
+      return null;
+    }
+  }
+
+  const newEntry = () => `${Date.now().toString(36)}.${crypto.getRandomValues(new Uint32Array(1))[0].toString(36)}`;
+
+  // Nothing is written while an entry is being shown (entry null).
+  function writeHistory(push) {
+    if (entry === null) {
+      return;
+    }
+    const href = addressOf();
+    try {
+      if (push) {
+        entry = newEntry();
+        history.pushState({ entry }, "", href);
+      } else if (href !== location.href || !history.state || history.state.entry !== entry) {
+        history.replaceState({ entry }, "", href);
+      }
+    } catch {
+      // A page opened from disk may not rewrite its address in every browser.
+    }
+    saveGame();
+  }
+
+  let pushNext = false; // the next redraw starts a new game: a history entry of its own
+  function followAddress() {
+    writeHistory(pushNext);
+    pushNext = false;
   }
 
   // Shows what `solve` prints for the text, minus the last line feed; the moves of an
@@ -243,6 +321,7 @@
   function showAnswerText(text, lineWithMoves) {
     answerLine.textContent = "";
     answerLine.classList.toggle("failure", !lineWithMoves && text !== "");
+    answerLine.classList.toggle("moves", lineWithMoves);
     if (!lineWithMoves) {
       answerLine.textContent = text;
       return;
@@ -257,11 +336,40 @@
         answerLine.append(span);
       } else {
         answerLine.append(character);
+        if (character === ",") {
+          answerLine.append(document.createElement("wbr")); // the line breaks after a comma only
+        }
       }
     }
   }
 
-  function setPlaying(playing) {
+  const autoplaySpacing = 1000; // ms: autoplay announces at most one move a second
+
+  // The move on the grid, as heard.
+  function positionHeard() {
+    const n = answer.moves.length;
+    return position > 0 ? `Move ${position} of ${n}: ${slideName(answer.slides[position - 1])}` : `Move 0 of ${n}`;
+  }
+
+  // Autoplay's moves are heard at most once a second; the last one always, a second after
+  // the one before at the soonest.
+  function announceAutoplay(last) {
+    clearTimeout(endTimer);
+    const wait = spokenAt + autoplaySpacing - performance.now();
+    if (wait <= 0) {
+      spokenAt = performance.now();
+      announce(positionHeard());
+    } else if (last) {
+      const heard = positionHeard();
+      endTimer = setTimeout(() => {
+        spokenAt = performance.now();
+        announce(heard);
+      }, wait);
+    }
+  }
+
+  function setPlaying(playing, paused = false) {
+    const wasPlaying = timer !== null;
     if (timer !== null) {
       clearInterval(timer);
       timer = null;
@@ -273,8 +381,15 @@
           setPlaying(false);
           return;
         }
-        step(1);
+        goTo(position + 1);
+        announceAutoplay(position === answer.moves.length);
+        if (position === answer.moves.length) {
+          setPlaying(false);
+        }
       }, 1000 / Number($("speed").value));
+    } else if (wasPlaying && paused && answer) {
+      clearTimeout(endTimer);
+      announce(`Paused at ${positionHeard().replace(/^M/, "m")}`);
     }
   }
 
@@ -287,6 +402,15 @@
   }
 
   const focusInGrid = () => grid.contains(document.activeElement);
+
+  // The focus goes to the board's tab stop, where the arrow keys and Enter play; nowhere
+  // when no board is drawn.
+  function focusBoard() {
+    const cell = cells[focusCell];
+    if (!cell.disabled && !cell.hidden) {
+      cell.focus();
+    }
+  }
 
   // Goes to the board after `k` moves of the answer; one step forward or back slides its
   // tile and is announced.
@@ -330,7 +454,8 @@
     clearLinkStatus();
     const read = solve.readBoard(field.value);
     current = read.ok ? { text: read.text, board: read.board } : null;
-    game = { start: current ? current.text : null, past: [], future: [] };
+    game = { start: current ? current.text : null, past: [], future: [], choice: null, newBest: false };
+    resetClock();
     hint = false;
     if (!read.ok) {
       showAnswerText(failureShown(read.failure), false);
@@ -338,6 +463,10 @@
     render();
     return read;
   }
+
+  // What a failure to answer is heard as: what the grid and the answer line show.
+  const failureHeard = (board, failure) =>
+    board && isThreeByThree(board.board) ? failureShown(failure) : `${gridNote(board)} ${failureShown(failure)}`;
 
   // Answers the text in the field, as `solve` would, and gets ready to play the answer.
   function answerField(play) {
@@ -349,7 +478,7 @@
       current = null;
       showAnswerText(failureShown(read.failure), false);
       render();
-      return failureShown(read.failure);
+      return failureHeard(null, read.failure);
     }
     if (!current || current.text !== read.text) {
       current = { text: read.text, board: read.board };
@@ -360,7 +489,7 @@
     if (!along.ok) {
       showAnswerText(failureShown(along.failure), false);
       render();
-      return failureShown(along.failure);
+      return failureHeard(current, along.failure);
     }
     answer = {
       fieldText: text,
@@ -393,7 +522,104 @@
     game.past.push(from.text);
     game.future = [];
     setBoard(move, follow);
+    afterMove();
     announceMove(move.slide);
+  }
+
+  // The clock and the best result follow the game's moves.
+  const clockTime = () => clock.ms + (clock.since === null ? 0 : performance.now() - clock.since);
+  const timeText = (ms) => {
+    const seconds = Math.floor(ms / 1000);
+    return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+  };
+
+  function drawClock() {
+    const timer = $("timer");
+    const text = timeText(clockTime());
+    if (timer.textContent !== text) {
+      timer.textContent = text;
+    }
+    timer.dataset.state = clock.state;
+  }
+
+  function runClock(running) {
+    clearInterval(clockTicker);
+    clockTicker = null;
+    if (running) {
+      clock.since = performance.now();
+      clockTicker = setInterval(drawClock, 250);
+    } else if (clock.since !== null) {
+      clock.ms += performance.now() - clock.since;
+      clock.since = null;
+    }
+  }
+
+  function resetClock() {
+    runClock(false);
+    clock = { ms: 0, since: null, state: "ready" };
+    drawClock();
+  }
+
+  function afterMove() {
+    if (clock.state === "ready") {
+      clock.state = document.hidden ? "paused" : "running";
+      runClock(!document.hidden);
+    }
+    if (current && current.text === goalText && (clock.state === "running" || clock.state === "paused")) {
+      runClock(false);
+      clock.state = "stopped";
+      keepResult();
+    }
+    drawClock();
+  }
+
+  // The best result of each choice of New game's distance, kept on this machine only: the
+  // fewest moves over the best possible, then the shortest time.
+  const recordKey = (choice) => `solve.best.${choice}`;
+  const choiceName = (choice) => (choice === "any" ? "any board" : plural(Number(choice), "move"));
+  const overText = (over) => `${over} over best`;
+
+  function bestOf(choice) {
+    try {
+      const kept = JSON.parse(localStorage.getItem(recordKey(choice)) ?? "null");
+      return kept && Number.isInteger(kept.over) && Number.isFinite(kept.ms) ? kept : null;
+    } catch {
+      return null;
+    }
+  }
+
+  function keepResult() {
+    const fromStart = standing(game.start).distance;
+    if (game.choice === null || fromStart < 0) {
+      return;
+    }
+    const result = { over: game.past.length - fromStart, ms: Math.round(clockTime()) };
+    const kept = bestOf(game.choice);
+    if (!kept || result.over < kept.over || (result.over === kept.over && result.ms < kept.ms)) {
+      game.newBest = true;
+      try {
+        localStorage.setItem(recordKey(game.choice), JSON.stringify(result));
+      } catch {
+        // No storage: the best is said now, and not kept.
+      }
+      game.kept = result;
+    }
+    drawRecord();
+  }
+
+  function drawRecord() {
+    const line = $("record");
+    if (game.choice === null) {
+      line.textContent = "";
+      return;
+    }
+    const kept = game.newBest ? game.kept : bestOf(game.choice);
+    const name = choiceName(game.choice);
+    line.textContent = game.newBest
+      ? `New best, ${name}: ${overText(kept.over)}, ${timeText(kept.ms)}`
+      : kept
+        ? `Best, ${name}: ${overText(kept.over)}, ${timeText(kept.ms)}`
+        : `No best yet for ${name}`;
   }
 
   function setBoard(move, follow) {
@@ -428,8 +654,9 @@
     fromStack.pop();
     toStack.push(current.text);
     setBoard(move, focusInGrid());
+    afterMove();
     if (undoing) {
-      announce(`Undone: back to move ${game.past.length}`);
+      announce(`Undone: ${slideName(move.slide)}, back to move ${game.past.length}`);
     } else {
       announceMove(move.slide);
     }
@@ -485,7 +712,10 @@
     const drawn = table.draw(chosen === "any" ? null : Number(chosen), seed[0], seed[1]);
     if (drawn.ok) {
       field.value = drawn.text;
+      pushNext = true;
       readField();
+      game.choice = chosen;
+      drawRecord();
       announce(`Shuffled: best possible ${plural(standing(drawn.text).distance, "move")}`);
     }
     performance.measure("shuffle", "shuffle start");
@@ -512,12 +742,12 @@
     }
   }
 
-  // The arrow keys belong to the board while the focus is on it or on the page itself; on
-  // any control they keep their own meaning.
+  // The arrow keys belong to the board wherever the focus is, but in the text field and on
+  // the controls that use them themselves (the slider, the selects).
   function onKey(event) {
     const target = event.target;
-    const onBoard = grid.contains(target) || target === document.body || target === root;
-    const typing = target.closest && target.closest("textarea, input, select");
+    const typing = target.closest && target.closest("textarea, input, select, [contenteditable]");
+    const onBoard = !typing;
     if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === "KeyZ" && !typing) {
       event.preventDefault();
       (event.shiftKey ? redo : undo)();
@@ -581,6 +811,26 @@
     );
   }
 
+  // The game of a history entry, kept in sessionStorage, when it is the game of the board
+  // shown: its counter and its undo and redo.
+  function showEntry(state) {
+    const key = state && typeof state.entry === "string" ? state.entry : null;
+    const saved = key === null ? null : savedGame(key);
+    const at = new URLSearchParams(location.search).get("at");
+    entry = null;
+    readField();
+    if (saved && current && saved.field === field.value) {
+      game = { start: saved.start, past: saved.past, future: saved.future };
+    }
+    // A move of the answer is a whole number; anything else shows the answer's start.
+    if (at !== null) {
+      answerField(false);
+      goTo(/^[0-9]{1,9}$/.test(at) ? Number(at) : 0);
+    }
+    entry = key ?? newEntry();
+    render();
+  }
+
   function boardFromAddress(params) {
     const short = params.get("b");
     if (short !== null && /^[0-9]{9}$/.test(short)) {
@@ -590,11 +840,13 @@
     return short ?? params.get("board");
   }
 
+  // The page cannot go on: it says so where the board is, and offers no board.
   function failed(what) {
     setPlaying(false);
     const failure = $("load-failure");
     failure.textContent = what;
     failure.hidden = false;
+    grid.hidden = true;
     root.dataset.failed = "true";
   }
 
@@ -620,17 +872,39 @@
     }
     distance.value = "20";
 
+    let typing = false; // the entry is a typed game's: more keys replace it
     listen(field, "input", () => {
+      pushNext = !typing;
+      typing = true;
       const read = readField();
       clearTimeout(typingTimer);
       typingTimer = setTimeout(() => {
         if (!read.ok) {
-          announce(failureShown(read.failure));
+          readAgain = true;
+          announce(failureHeard(null, read.failure));
+        } else if (readAgain) {
+          readAgain = false;
+          const here = standing(read.text).distance;
+          announce(`The text reads as a board again${here >= 0 ? `: best possible ${plural(here, "move")}` : ""}`);
         }
       }, typingPause);
     });
-    listen($("solve"), "click", () => announce(answerField(true)));
-    listen($("shuffle"), "click", shuffle);
+    // Anything but typing ends the typed game's run of keys.
+    listen(document, "pointerdown", () => (typing = false));
+    listen(document, "keydown", (event) => {
+      if (event.target !== field) {
+        typing = false;
+      }
+    });
+    listen($("solve"), "click", () => {
+      announce(answerField(true));
+      spokenAt = performance.now();
+      focusBoard();
+    });
+    listen($("shuffle"), "click", () => {
+      shuffle();
+      focusBoard();
+    });
     listen($("link"), "click", showLink);
     listen($("undo"), "click", undo);
     listen($("redo"), "click", redo);
@@ -655,7 +929,10 @@
       if (!playing && answer && position === answer.moves.length) {
         goTo(0);
       }
-      setPlaying(!playing);
+      if (!playing) {
+        spokenAt = -Infinity;
+      }
+      setPlaying(!playing, playing);
     });
     listen(slider, "input", () => {
       setPlaying(false);
@@ -672,6 +949,34 @@
       listen(cell, "animationend", () => cell.classList.remove("slid", "refused"));
     });
     listenForSwipes(listen);
+    // The board text's panel folds away for those who only play, and stays as they left it.
+    const panel = $("text-panel");
+    const panelKey = "solve.textPanel";
+    try {
+      if (localStorage.getItem(panelKey) === "folded" && !new URLSearchParams(location.search).has("board")) {
+        panel.open = false;
+      }
+    } catch {
+      // No storage: the panel starts open.
+    }
+    listen(panel, "toggle", () => {
+      try {
+        localStorage.setItem(panelKey, panel.open ? "open" : "folded");
+      } catch {
+        // No storage: the panel's state lasts as long as the page.
+      }
+    });
+    // The clock stands while the page is hidden.
+    listen(document, "visibilitychange", () => {
+      if (clock.state === "running" && document.hidden) {
+        runClock(false);
+        clock.state = "paused";
+      } else if (clock.state === "paused" && !document.hidden) {
+        clock.state = "running";
+        runClock(true);
+      }
+      drawClock();
+    });
     listen(document, "keydown", onKey);
 
     for (const id of ["solve", "link"]) {
@@ -682,12 +987,18 @@
     if (linked !== null) {
       field.value = linked;
     }
-    readField();
-    if (params.has("at")) {
-      answerField(false);
-      goTo(Number(params.get("at")) || 0);
-    }
+    showEntry(history.state);
+    // Back and Forward within the page show the entry's board and game.
+    listen(window, "popstate", (event) => {
+      const text = boardFromAddress(new URLSearchParams(location.search));
+      if (text !== null) {
+        field.value = text;
+      }
+      showEntry(event.state);
+    });
+    grid.hidden = false;
     root.dataset.ready = "true";
+    keepOffline();
     // The table takes some milliseconds to make: once the page is drawn and idle.
     const later = window.requestIdleCallback ?? ((then) => setTimeout(then, 0));
     later(() => {
@@ -699,19 +1010,49 @@
     });
   }
 
+  // Served over http(s), the page keeps its files with a service worker, to open again
+  // offline and install as an app; opened from disk, it has nothing to keep.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) {
+      return;
+    }
+    navigator.serviceWorker.register("sw.js").catch(() => {
+      // Refused (a private window, a policy): the page works as it is, online.
+    });
+  }
+
   // Whatever stops the start (the module's script missing or refused, a policy that refuses
-  // WebAssembly, an exception anywhere in it) shows #load-failure.
+  // WebAssembly, an exception anywhere in it) shows #load-failure, in words that name the
+  // cause as far as the page can tell it.
   let started = false;
+  const moduleFile = "solve_wasm.js";
   const didNotLoad = (error) => {
-    if (!started) {
-      failed(`The solver did not load: ${error}`);
+    if (started) {
+      return;
+    }
+    const text = String(error);
+    if (typeof WebAssembly !== "object") {
+      failed("The solver cannot start: WebAssembly is turned off or missing here, and the page needs it.");
+    } else if (/WebAssembly|wasm/i.test(text) && /unsafe-eval|Content Security Policy|Refused/i.test(text)) {
+      failed("The solver cannot start: the page's policy does not allow WebAssembly ('wasm-unsafe-eval').");
+    } else {
+      failed(`The solver stopped as it started: ${text}. Reload the page to try again.`);
     }
   };
+  const fileMissing = () =>
+    failed(`The solver cannot start: its file ${moduleFile} is missing beside the page, or did not load.`);
+  // A policy that refuses the module's script is reported after this script has run.
+  document.addEventListener("securitypolicyviolation", (event) => {
+    if (!started && String(event.blockedURI).endsWith(moduleFile)) {
+      failed(`The solver cannot start: the page's policy refused its file ${moduleFile}.`);
+    }
+  });
   window.addEventListener("error", (event) => didNotLoad(event.message));
   window.addEventListener("unhandledrejection", (event) => didNotLoad(event.reason));
   try {
     if (typeof createSolveModule !== "function") {
-      throw new Error("solve_wasm.js did not run");
+      fileMissing();
+      return;
     }
     createSolveModule().then((module) => {
       try {

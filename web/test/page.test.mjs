@@ -100,8 +100,15 @@ function serve(directory) {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
     ".css": "text/css; charset=utf-8",
+    ".webmanifest": "application/manifest+json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
   };
   const server = http.createServer((request, response) => {
+    if (server.offline) {
+      request.socket.destroy(); // no network: the connection fails
+      return;
+    }
     const { pathname } = new URL(request.url, "http://127.0.0.1");
     const file = path.join(directory, decodeURIComponent(pathname === "/" ? "/index.html" : pathname));
     const replaced = server.replaced.get(pathname);
@@ -110,8 +117,12 @@ function serve(directory) {
       return;
     }
     const body = replaced ?? fs.readFileSync(file);
-    server.bytesServed += body.length;
-    server.gzipServed += zlib.gzipSync(body, { level: 9 }).length;
+    // The page's weight: what a visit loads (the document, its script and its style), not
+    // what the service worker keeps beside it.
+    if (["document", "script", "style"].includes(request.headers["sec-fetch-dest"])) {
+      server.bytesServed += body.length;
+      server.gzipServed += zlib.gzipSync(body, { level: 9 }).length;
+    }
     const headers = {
       "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
       "Content-Length": Buffer.byteLength(body),
@@ -126,6 +137,7 @@ function serve(directory) {
   server.gzipServed = 0;
   server.policy = null;
   server.replaced = new Map();
+  server.offline = false;
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
@@ -149,6 +161,9 @@ before(async () => {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    // A key that scrolls the page scrolls it at once, not over the next frames, so that a
+    // test sees where the page ends up as soon as the key has been handled.
+    "--disable-smooth-scrolling",
   ];
   if (process.getuid?.() === 0) {
     args.push("--no-sandbox");
@@ -165,15 +180,27 @@ after(async () => {
   assert.deepEqual(strayRequests, [], "requests beyond 127.0.0.1 and file://");
 });
 
-// A new tab whose requests stay on this machine: any other is refused and noted.
-async function newPage({ width = 1280, height = 800, scheme = "light", mobile = false, bypassPolicy = false } = {}) {
-  const page = await browser.newPage();
+// A new tab in a browser context of its own, so that nothing one test leaves behind (its
+// storage, its permissions, its history, a page still open) reaches another; closing the tab
+// closes its context. Its requests stay on this machine: any other is refused and noted.
+async function newPage({ width = 1280, height = 800, scheme = "light", mobile = false, bypassPolicy = false, intercept = true } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.close = () => context.close();
   // axe is added to the page as a script of its own, which the page's policy refuses.
   await page.setBypassCSP(bypassPolicy);
   await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile });
   await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-  await page.setRequestInterception(true);
+  // A page whose requests are intercepted bypasses its service worker; the test of the
+  // service worker sees every request instead.
+  await page.setRequestInterception(intercept);
   page.on("request", (request) => {
+    if (!intercept) {
+      if (!/^(data:|file:)/.test(request.url()) && !request.url().startsWith(`${origin}/`)) {
+        strayRequests.push(request.url());
+      }
+      return;
+    }
     const url = request.url();
     if (url.startsWith(`${origin}/`) || url.startsWith("file://") || url.startsWith("data:")) {
       request.continue();
@@ -333,19 +360,33 @@ describe("the page", () => {
     await page.select("#speed", "8");
     const play = async () =>
       page.$eval("#play", (button) => [button.getAttribute("aria-pressed"), button.textContent.trim()]);
+    // What Play and the counter showed, in order, whatever the pace of the machine: each
+    // change of the button's state, and the counter at that moment.
+    await page.evaluate(() => {
+      window.seen = [];
+      const button = document.getElementById("play");
+      const note = () =>
+        window.seen.push(
+          `${button.getAttribute("aria-pressed")} ${button.textContent.trim()} at ${document.getElementById("position").textContent}`,
+        );
+      new MutationObserver(note).observe(button, { attributes: true, attributeFilter: ["aria-pressed"] });
+    });
     await page.click("#solve");
-    assert.deepEqual(await play(), ["true", "Play"]);
-    await page.waitForFunction(
-      () => document.getElementById("play").getAttribute("aria-pressed") === "false",
-      { timeout: 5000 },
-    );
+    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
+    assert.deepEqual(await page.evaluate(() => window.seen), [
+      "true Play at move 0 of 4",
+      "false Play at move 4 of 4",
+    ]);
     assert.deepEqual(await play(), ["false", "Play"]);
     assert.equal(await textOf(page, "#position"), "move 4 of 4");
     assert.deepEqual(await gridCells(page), cellsOf(goal));
     // Play again from the start, and pause.
+    await page.evaluate(() => (window.seen = []));
     await page.click("#play");
-    assert.equal(await textOf(page, "#position"), "move 0 of 4");
     await page.click("#play");
+    const [started, paused] = await page.evaluate(() => window.seen);
+    assert.equal(started, "true Play at move 0 of 4");
+    assert.match(paused, /^false Play at move [0-4] of 4$/);
     assert.deepEqual(await play(), ["false", "Play"]);
     await page.close();
   });
@@ -392,14 +433,16 @@ describe("the page", () => {
     await page.close();
   });
 
-  it("keeps the arrow keys to the board while the focus is on it or on the page", async () => {
+  it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
     const page = await open("", { width: 800, height: 420 }); // a page that can scroll
     const board = "[[I 1,I 2,I 3],[I 4,Loch,I 5],[I 7,I 8,I 6]]";
     const places = [
       ["grid", '[data-cell="0"]', true],
       ["page", null, true],
+      // On a button, a link or the help's summary (after a click on it, as after Tab) the
+      // arrows still play; the controls that use the arrows themselves keep them.
       ...["#solve", "#hint", "#prev", "#play", "#speed", "#slider", "#distance", "#shuffle", "#link", "#board-text", "summary"].map(
-        (selector) => [selector, selector, false],
+        (selector) => [selector, selector, !["#speed", "#slider", "#distance", "#board-text"].includes(selector)],
       ),
     ];
     const focus = async (selector) => {
@@ -417,6 +460,7 @@ describe("the page", () => {
         await typeBoard(page, board);
         await page.evaluate(() => window.scrollTo(0, 0));
         await focus(selector);
+        const focusedAt = await page.evaluate(() => window.scrollY); // a focus scrolls to its control
         await page.keyboard.press(key);
         const expected = moves ? textOf3(moved(cellsOf(board), arrowMove[key])) : board;
         assert.equal(await fieldText(page), expected, `${key} on ${name}`);
@@ -425,13 +469,11 @@ describe("the page", () => {
           assert.equal(await page.evaluate(() => document.activeElement.dataset.cell), "4", key);
         }
         if (moves) {
-          assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} on ${name} scrolled`);
+          assert.equal(await page.evaluate(() => window.scrollY), focusedAt, `${key} on ${name} scrolled`);
         }
       }
     }
-    // A refused move does not scroll the page either: the hole is on the bottom row. (The
-    // arrow on the last control scrolls the page smoothly, as it should: that ends first.)
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    // A refused move does not scroll the page either: the hole is on the bottom row.
     await typeBoard(page, goal);
     for (const selector of ['[data-cell="0"]', null]) {
       await focus(selector);
@@ -526,7 +568,7 @@ describe("the page", () => {
     await page.close();
   });
 
-  it("announces each move once, and a failed reading once typing stops", async () => {
+  it("announces each move once, autoplay at most once a second, and a failed reading once typing stops", async () => {
     const page = await open(`?b=${short(farthest[0])}&at=0`);
     const moves = movesOf(printed(farthest[0]));
     const cells = cellsOf(farthest[0]);
@@ -534,10 +576,11 @@ describe("the page", () => {
     const heard = () => textOf(page, "#announce");
     await page.evaluate(() => {
       window.heard = [];
-      new MutationObserver(() => window.heard.push(document.getElementById("announce").textContent)).observe(
-        document.getElementById("announce"),
-        { childList: true, characterData: true, subtree: true },
-      );
+      window.heardAt = [];
+      new MutationObserver(() => {
+        window.heard.push(document.getElementById("announce").textContent);
+        window.heardAt.push(performance.now());
+      }).observe(document.getElementById("announce"), { childList: true, characterData: true, subtree: true });
     });
     await page.click("#next");
     assert.equal(await heard(), `Move 1 of 31: ${slides(0, cells)}`);
@@ -545,16 +588,34 @@ describe("the page", () => {
     assert.equal(await heard(), "Back to move 0 of 31");
     await page.select("#speed", "8");
     await page.click("#play");
-    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false", {
-      timeout: 10000,
-    });
-    let along = cells;
-    for (const move of moves.slice(0, -1)) {
-      along = moved(along, move);
+    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
+    const along = [cells];
+    for (const move of moves) {
+      along.push(moved(along.at(-1), move));
     }
-    assert.equal(await heard(), `Move 31 of 31: ${slides(30, along)}`);
-    const spoken = await page.evaluate(() => window.heard);
-    assert.equal(spoken.length, 33, "one announcement a move");
+    // The last move is heard, a second after the one before at the soonest.
+    const last = `Move 31 of 31: ${slides(30, along[30])}`;
+    await page.waitForFunction((text) => window.heard.at(-1) === text, {}, last);
+    const [spoken, at] = await page.evaluate(() => [window.heard, window.heardAt]);
+    assert.deepEqual(spoken.slice(0, 2), [`Move 1 of 31: ${slides(0, cells)}`, "Back to move 0 of 31"]);
+    const played = spoken.slice(2);
+    assert.ok(played.length >= 1 && played.length <= 6, played.join(" | "));
+    played.forEach((text, i) => {
+      const k = Number(text.split(" ")[1]);
+      assert.equal(text, `Move ${k} of 31: ${slides(k - 1, along[k - 1])}`);
+      if (i > 0) {
+        assert.ok(at[2 + i] - at[1 + i] >= 950, `${text}: ${(at[2 + i] - at[1 + i]).toFixed(0)} ms after the one before`);
+      }
+    });
+    // A pause says where the answer stands.
+    await page.select("#speed", "0.5");
+    await page.click("#play");
+    await page.click("#play");
+    const paused = await position(page);
+    assert.equal(
+      await heard(),
+      paused > 0 ? `Paused at move ${paused} of 31: ${slides(paused - 1, along[paused - 1])}` : "Paused at move 0 of 31",
+    );
     // By hand.
     await typeBoard(page, goal);
     await page.click('[data-cell="7"]');
@@ -568,11 +629,37 @@ describe("the page", () => {
       field.focus();
     });
     await page.evaluate(() => (window.heard = []));
-    await page.keyboard.type(typed, { delay: 30 });
-    assert.deepEqual(await page.evaluate(() => window.heard), []);
-    await page.waitForFunction(() => window.heard.length > 0, { timeout: 3000 });
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    assert.deepEqual(await page.evaluate(() => window.heard), [printed(typed)]);
+    // The keys come one after another within one task, so that no pause can fall between them.
+    const heardWhileTyping = await page.evaluate((text) => {
+      const field = document.getElementById("board-text");
+      for (const character of text) {
+        field.value += character;
+        field.dispatchEvent(new InputEvent("input", { bubbles: true, data: character, inputType: "insertText" }));
+      }
+      return [...window.heard];
+    }, typed);
+    assert.deepEqual(heardWhileTyping, []);
+    await page.waitForFunction(() => window.heard.length > 0);
+    // Another text typed after it: its failure is heard after the first's, and the first was
+    // heard once, not once a key.
+    const other = "[[I 1";
+    await page.$eval("#board-text", (field, value) => {
+      field.value = value;
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    }, other);
+    await page.waitForFunction(() => window.heard.length > 1);
+    // What is heard is what the page shows: the grid's note and the answer line.
+    const notBoard = (text) => `The text is not a board. ${printed(text)}`;
+    assert.deepEqual(await page.evaluate(() => window.heard), [notBoard(typed), notBoard(other)]);
+    // A text that reads again is said to, with its best count.
+    await typeBoard(page, farthest[1]);
+    await page.waitForFunction(() => window.heard.length > 2);
+    assert.deepEqual(await page.evaluate(() => window.heard.slice(2)), ["The text reads as a board again: best possible 31 moves"]);
+    // An undo names the tile it moved back.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    await page.click("#undo");
+    assert.equal(await heard(), "Undone: tile 8 slides left, back to move 0");
     await page.close();
   });
 
@@ -638,6 +725,10 @@ describe("the page", () => {
     // Stepping through an answer keeps the move shown.
     await page.click("#solve");
     await page.click("#play");
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
     await page.click("#next");
     await page.click("#next");
     const stepped = page.url();
@@ -666,7 +757,17 @@ describe("the page", () => {
   });
 
   it("holds exactly the page's files in its folder, and opens from disk", async () => {
-    assert.deepEqual(fs.readdirSync(site).sort(), ["index.html", "page.css", "page.js", "solve_wasm.js"]);
+    assert.deepEqual(fs.readdirSync(site).sort(), [
+      "icon-192.png",
+      "icon-512.png",
+      "icon.svg",
+      "index.html",
+      "manifest.webmanifest",
+      "page.css",
+      "page.js",
+      "solve_wasm.js",
+      "sw.js",
+    ]);
     const page = await newPage();
     const file = new URL(`file://${path.join(site, "index.html")}`);
     file.search = `?b=${short(farthest[1])}&at=3`;
@@ -705,7 +806,7 @@ describe("the page", () => {
           () =>
             document.documentElement.dataset.ready === "true" ||
             getComputedStyle(document.getElementById("load-failure")).visibility === "visible",
-          { timeout: 15000, polling: 100 },
+          { polling: 100 },
         );
         const ready = await page.evaluate(() => document.documentElement.dataset.ready === "true");
         assert.equal(ready, works, name);
@@ -719,6 +820,434 @@ describe("the page", () => {
         await page.close();
       }
     }
+  });
+
+  it("takes a whole number of moves from a link's at=, and nothing else", async () => {
+    for (const at of ["1.5", "0.5", "1e-1", "-1", "+2", " 2", "0x2", "abc"]) {
+      const page = await open(`?b=${short(farthest[0])}&at=${encodeURIComponent(at)}`);
+      assert.equal(await textOf(page, "#position"), "move 0 of 31", at);
+      assert.deepEqual(await gridCells(page), cellsOf(farthest[0]), at);
+      await page.click("#next");
+      assert.equal(await textOf(page, "#position"), "move 1 of 31", at);
+      assert.deepEqual(page.failures, [], at);
+      await page.close();
+    }
+  });
+
+  it("says where the board is why it cannot start, and offers no grid", async () => {
+    const cases = [
+      { name: "no module", replaced: ["/solve_wasm.js", null], says: /solve_wasm\.js is missing/ },
+      {
+        name: "a module that throws at once",
+        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
+        says: /stopped as it started: Error: broken/,
+      },
+      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", says: /policy does not allow WebAssembly/ },
+      { name: "no page script", replaced: ["/page.js", null], says: /script did not run \(a file missing/ },
+    ];
+    for (const size of [{ width: 1280, height: 800 }, { width: 360, height: 640, mobile: true }]) {
+      for (const { name, policy = null, replaced, says } of cases) {
+        server.policy = policy;
+        server.replaced.set(...(replaced ?? ["/none", undefined]));
+        const page = await newPage(size);
+        try {
+          await page.goto(`${origin}/index.html?b=${short(farthest[0])}`);
+          await page.waitForFunction(
+            () => getComputedStyle(document.getElementById("load-failure")).visibility === "visible" &&
+              getComputedStyle(document.getElementById("load-failure")).display !== "none",
+            { polling: 100 },
+          );
+          const seen = await page.evaluate(() => {
+            const failure = document.getElementById("load-failure");
+            const stage = document.querySelector(".stage").getBoundingClientRect();
+            const offered = [...document.querySelectorAll("#grid button")].filter(
+              (cell) => cell.getClientRects().length > 0,
+            ).length;
+            return { text: failure.textContent, box: failure.getBoundingClientRect().toJSON(), stage: stage.toJSON(), offered };
+          });
+          const where = `${name}, ${size.width}`;
+          assert.match(seen.text, says, where);
+          assert.doesNotMatch(seen.text, /this browser/, where);
+          assert.equal(seen.offered, 0, `${where}: cells offered`);
+          assert.ok(seen.box.top >= 0 && seen.box.bottom <= size.height && seen.box.right <= size.width, `${where}: ${JSON.stringify(seen.box)}`);
+          assert.ok(seen.box.top >= seen.stage.top && seen.box.top < seen.stage.top + 10, `${where}: not where the board is`);
+          // Nothing of the board takes the focus.
+          for (let i = 0; i < 3; ++i) {
+            await page.keyboard.press("Tab");
+            assert.equal(await page.evaluate(() => document.activeElement.closest("#grid")), null, where);
+          }
+        } finally {
+          server.policy = null;
+          server.replaced.clear();
+          await page.close();
+        }
+      }
+    }
+  });
+
+  it("plays the arrow keys after a click on New game, Solve or Next, the focus on the board", async () => {
+    const page = await open();
+    await page.select("#distance", "5");
+    await page.click("#shuffle");
+    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after New game");
+    const start = await fieldText(page);
+    const move = ["L", "U", "R", "D"].find((m) => target(cellsOf(start), m) >= 0);
+    const key = Object.keys(arrowMove).find((k) => arrowMove[k] === move);
+    await page.keyboard.press(key);
+    assert.equal(await fieldText(page), textOf3(moved(cellsOf(start), move)));
+    await page.click("#solve");
+    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after Solve");
+    await page.click("#play"); // pause
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await page.click("#next");
+    await page.keyboard.press("ArrowRight");
+    const n = movesOf(printed(textOf3(moved(cellsOf(start), move)))).length;
+    assert.equal(await textOf(page, "#position"), `move 2 of ${n}`);
+    await page.close();
+  });
+
+  it("hands the focus on when the focused button becomes disabled", async () => {
+    const page = await open(`?b=${short(farthest[0])}&at=30`);
+    await page.click("#next");
+    assert.equal(await textOf(page, "#position"), "move 31 of 31");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
+    await page.click("#prev");
+    await page.click("#next");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
+    // Undo at the start of a game hands it to Redo.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    await page.click("#undo");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "redo");
+    // Redo with nothing more to redo hands it to Undo.
+    await page.click("#redo");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "undo");
+    await page.close();
+  });
+
+  it("keeps the board, the counter, New game and the tools on screen on phones, the board centred", async () => {
+    const phones = [
+      { name: "360x640", width: 360, height: 640, mobile: true },
+      { name: "320x568", width: 320, height: 568, mobile: true },
+      { name: "740x360", width: 740, height: 360, mobile: true },
+    ];
+    for (const size of phones) {
+      const page = await open(`?b=${short(farthest[0])}`, size);
+      for (const selector of ["#shuffle", "#shuffle"]) {
+        const boxes = await page.evaluate(() =>
+          Object.fromEntries(
+            ["#grid", "#moves", "#shuffle", "#distance", "#undo", "#hint", "#solve", ".stage"].map((selector) => [
+              selector,
+              document.querySelector(selector).getBoundingClientRect().toJSON(),
+            ]),
+          ),
+        );
+        for (const [name, box] of Object.entries(boxes)) {
+          if (name !== ".stage") {
+            assert.ok(
+              box.top >= 0 && box.left >= 0 && box.bottom <= size.height && box.right <= size.width,
+              `${name} at ${size.name}: ${JSON.stringify(box)}`,
+            );
+          }
+        }
+        const grid = boxes["#grid"];
+        // Centred in its space: across the width upright, or as high as the window on its side.
+        if (size.height > size.width) {
+          const stage = boxes[".stage"];
+          assert.ok(Math.abs(grid.left + grid.width / 2 - (stage.left + stage.width / 2)) <= 1, `${size.name}: ${JSON.stringify([grid, stage])}`);
+          assert.ok(grid.width >= size.width * 0.75, `${size.name}: board ${grid.width} px`);
+        } else {
+          assert.ok(grid.height >= size.height * 0.85, `${size.name}: board ${grid.height} px`);
+        }
+        // A new game leaves all of it in place, nothing scrolled.
+        await page.click(selector);
+        assert.equal(await page.evaluate(() => window.scrollY), 0, size.name);
+      }
+      await page.close();
+    }
+  });
+
+  it("keeps the edges of the tiles, the hole, the mark and the goal in forced colours", async () => {
+    const page = await open();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
+    assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
+    const edge = (selector) =>
+      page.$eval(selector, (element) => {
+        const style = getComputedStyle(element);
+        const border = style.borderTopStyle !== "none" && parseFloat(style.borderTopWidth) >= 1;
+        const outline = style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 1;
+        return { border, outline, style: `${style.borderTopStyle} ${style.borderTopWidth} ${style.borderTopColor}` };
+      });
+    await typeBoard(page, farthest[1]);
+    await page.click("#hint");
+    const tile = await edge("#grid .tile:not([data-next])");
+    const hole = await edge("#grid .hole");
+    const marked = await edge("#grid [data-next]");
+    assert.ok(tile.border, `tile: ${tile.style}`);
+    assert.ok(hole.border, `hole: ${hole.style}`);
+    assert.ok(marked.border && marked.style !== tile.style, `mark: ${marked.style} beside ${tile.style}`);
+    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    await page.click('[data-cell="8"]');
+    const atGoal = await edge("#grid");
+    assert.ok(atGoal.outline, "goal");
+    await page.close();
+  });
+
+  it("adds a history entry for each new game, and keeps a game's counter and undo over a reload", async () => {
+    const page = await open();
+    await page.select("#distance", "6");
+    await page.click("#shuffle");
+    const first = await fieldText(page);
+    const one = movesOf(printed(first))[0];
+    await page.click(`[data-cell="${slidingCell(first, one)}"]`);
+    const firstMoved = textOf3(moved(cellsOf(first), one));
+    assert.equal(await fieldText(page), firstMoved);
+    await page.click("#shuffle");
+    const second = await fieldText(page);
+    assert.equal(await textOf(page, "#moves"), "0 moves");
+    // Back: the game before, as it was left.
+    await page.goBack();
+    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, firstMoved);
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    assert.equal(await page.$eval("#undo", (button) => button.disabled), false);
+    await page.goForward();
+    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, second);
+    // A reload keeps the counter and the undo history.
+    const two = movesOf(printed(second))[0];
+    await page.click(`[data-cell="${slidingCell(second, two)}"]`);
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    await page.click("#undo");
+    assert.equal(await fieldText(page), second);
+    assert.equal(await textOf(page, "#moves"), "0 moves");
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+
+  it("leaves nothing to redo after a new move, and keeps Alt+arrows and Ctrl+Z in the text field away from the game", async () => {
+    const page = await open();
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]'); // the 8 slides right
+    await page.click("#undo");
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
+    await page.click('[data-cell="5"]'); // the 6 slides down: another move
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), true);
+    await page.keyboard.down("Control");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Shift");
+    await page.keyboard.up("Control");
+    const after = "[[I 1,I 2,I 3],[I 4,I 5,Loch],[I 7,I 8,I 6]]";
+    assert.equal(await fieldText(page), after, "redo after a new move");
+    // Alt with an arrow is the browser's, on the board and on the page.
+    for (const where of ['[data-cell="0"]', null]) {
+      if (where) {
+        await page.focus(where);
+      } else {
+        await page.evaluate(() => document.activeElement.blur());
+      }
+      for (const key of Object.keys(arrowMove)) {
+        await page.keyboard.down("Alt");
+        await page.keyboard.press(key);
+        await page.keyboard.up("Alt");
+        assert.equal(await fieldText(page), after, `Alt+${key}`);
+      }
+    }
+    // Ctrl+Z in the text field is the field's own.
+    await page.focus("#board-text");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    assert.equal(await page.evaluate(() => document.getElementById("grid").querySelector('[data-cell="5"]').textContent), "");
+    await page.close();
+  });
+
+  it("uses the short link only for the tiles 1 to 8 and a hole, and reads no more than nine digits as one", async () => {
+    const page = await open();
+    const withZero = "[[I 0,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
+    await typeBoard(page, withZero);
+    assert.ok(page.url().includes("?board="), page.url());
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), withZero);
+    await page.close();
+    for (const digits of ["1234567801", "12345678", "12345678a"]) {
+      const linked = await open(`?b=${digits}`);
+      assert.equal(await fieldText(linked), digits);
+      await linked.click("#solve");
+      assert.equal(await textOf(linked, "#answer"), printed(digits), digits);
+      await linked.close();
+    }
+  });
+
+  it("moves nothing at the goal, breaks the answer only after a comma, and draws no grid for another shape", async () => {
+    const page = await open("", { width: 1280, height: 800 });
+    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    const height = () => page.evaluate(() => document.documentElement.scrollHeight);
+    const before = await height();
+    assert.ok(before <= 800, `${before} px`);
+    await page.click('[data-cell="8"]');
+    assert.equal(await isShown(page, "#solved"), true);
+    assert.equal(await height(), before);
+    await page.close();
+    // The answer's lines start with a move or a bracket, never a comma.
+    for (const width of [320, 360]) {
+      const narrow = await open(`?b=${short(farthest[0])}&at=0`, { width, height: 640, mobile: true });
+      const starts = await narrow.$eval("#answer", (line) => {
+        const found = [];
+        let top = -Infinity;
+        const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (let i = 0; i < node.length; ++i) {
+            const range = document.createRange();
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            const box = range.getClientRects()[0];
+            if (box && box.top > top + 1) {
+              found.push(node.data[i]);
+              top = box.top;
+            }
+          }
+        }
+        return found;
+      });
+      assert.ok(starts.length > 1, `${width}: one line`);
+      assert.deepEqual(starts.filter((c) => c === "," || c === "]"), [], `${width}: ${starts.join("")}`);
+      await narrow.close();
+    }
+    const small = await open(linkTo("[[I 1,I 2],[I 3,Loch]]"));
+    const cellsShown = await small.$$eval("#grid [data-cell]", (cells) => cells.filter((cell) => cell.getClientRects().length > 0).length);
+    assert.equal(cellsShown, 0);
+    assert.match(await textOf(small, "#grid"), /not drawn/);
+    await small.close();
+  });
+
+  it("times a game from its first move to the goal, and keeps the best result of each distance", async () => {
+    const page = await open();
+    const timer = () => page.$eval("#timer", (element) => [element.dataset.state, element.textContent]);
+    // Plays the game on the board to the goal by the hints, after `detour` moves away and back.
+    const playToGoal = async (detour) => {
+      const start = await fieldText(page);
+      for (let i = 0; i < detour; ++i) {
+        const first = movesOf(printed(start))[0];
+        const away = ["L", "U", "R", "D"].find((m) => m !== first && target(cellsOf(start), m) >= 0);
+        const text = await fieldText(page);
+        await page.click(`[data-cell="${slidingCell(text, away)}"]`);
+        const back = { L: "R", R: "L", U: "D", D: "U" }[away];
+        await page.click(`[data-cell="${slidingCell(await fieldText(page), back)}"]`);
+      }
+      for (let text = await fieldText(page); text !== goal; text = await fieldText(page)) {
+        await page.click(`[data-cell="${slidingCell(text, movesOf(printed(text))[0])}"]`);
+      }
+    };
+    await page.select("#distance", "3");
+    await page.click("#shuffle");
+    assert.deepEqual(await timer(), ["ready", "0:00"]);
+    assert.equal(await textOf(page, "#record"), "No best yet for 3 moves");
+    const start = await fieldText(page);
+    const first = movesOf(printed(start))[0];
+    await page.click(`[data-cell="${slidingCell(start, first)}"]`);
+    assert.equal((await timer())[0], "running");
+    // The clock counts while the game goes on.
+    await page.waitForFunction(() => document.getElementById("timer").textContent === "0:01");
+    await playToGoal(0);
+    const [state, time] = await timer();
+    assert.equal(state, "stopped");
+    assert.match(await textOf(page, "#record"), new RegExp(`^New best, 3 moves: 0 over best, ${time}$`));
+    // A worse result is no new best; the best stays, here and after a reload.
+    await page.click("#shuffle");
+    assert.match(await textOf(page, "#record"), new RegExp(`^Best, 3 moves: 0 over best, ${time}$`));
+    await playToGoal(1);
+    assert.match(await textOf(page, "#record"), new RegExp(`^Best, 3 moves: 0 over best, ${time}$`));
+    // Another distance has its own.
+    await page.select("#distance", "1");
+    await page.click("#shuffle");
+    assert.equal(await textOf(page, "#record"), "No best yet for 1 move");
+    await playToGoal(1);
+    assert.match(await textOf(page, "#record"), /^New best, 1 move: 2 over best, \d+:\d\d$/);
+    await page.select("#distance", "3");
+    await page.click("#shuffle");
+    assert.match(await textOf(page, "#record"), new RegExp(`^Best, 3 moves: 0 over best, ${time}$`));
+    // A typed board is no game of a distance.
+    await typeBoard(page, farthest[1]);
+    assert.equal(await textOf(page, "#record"), "");
+    assert.deepEqual(await timer(), ["ready", "0:00"]);
+    await page.close();
+  });
+
+  it("installs as an app, and opens again offline over http, answering boards", async () => {
+    const page = await newPage({ intercept: false });
+    try {
+      await page.goto(`${origin}/index.html?b=${short(farthest[1])}`);
+      await page.waitForSelector("html[data-ready=true]");
+      // The service worker has kept the files and controls the page.
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]');
+        return (await fetch(link.href)).json();
+      });
+      assert.equal(manifest.display, "standalone");
+      assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512" && icon.type === "image/png"));
+      const cdp = await page.createCDPSession();
+      const { errors } = await cdp.send("Page.getAppManifest");
+      assert.deepEqual(errors, []);
+      server.offline = true;
+      await page.reload();
+      await page.waitForSelector("html[data-ready=true]");
+      await page.waitForFunction(() => !document.getElementById("shuffle").disabled);
+      assert.equal(await fieldText(page), farthest[1]);
+      await page.click("#solve");
+      assert.equal(await textOf(page, "#answer"), printed(farthest[1]));
+      // Another board's link, never opened before, opens offline too.
+      await page.goto(`${origin}/index.html?b=${short(goal)}&at=0`);
+      await page.waitForSelector("html[data-ready=true]");
+      assert.equal(await textOf(page, "#answer"), "[]");
+      assert.deepEqual(page.failures, []);
+    } finally {
+      server.offline = false;
+      await page.close();
+    }
+  });
+
+  it("folds the board text's panel away, one click from open, as it was left", async () => {
+    const page = await open();
+    const panelOpen = () => page.$eval("#text-panel", (panel) => panel.open);
+    const fieldDrawn = () => page.$eval("#board-text", (field) => field.checkVisibility());
+    // The panel's toggle is handled a task after the click: what a reload reads is kept then.
+    const kept = (state) => page.waitForFunction((s) => localStorage.getItem("solve.textPanel") === s, {}, state);
+    assert.equal(await panelOpen(), true);
+    await page.click("#text-panel summary");
+    assert.equal(await panelOpen(), false);
+    assert.equal(await fieldDrawn(), false);
+    await kept("folded");
+    // Folded, it stays folded over a reload, and the game goes on beside it.
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), false);
+    await page.waitForFunction(() => !document.getElementById("shuffle").disabled);
+    await page.click("#shuffle");
+    assert.deepEqual([...cellsOf(await fieldText(page))].sort(), ["", "1", "2", "3", "4", "5", "6", "7", "8"]);
+    // A link with a typed text opens it; one click opens it too, and it stays open.
+    await page.goto(`${origin}/index.html${linkTo("[[I 1,I 2],[I 3,Loch]]")}`);
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), true);
+    await page.goto(`${origin}/index.html`);
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), false);
+    await page.click("#text-panel summary");
+    assert.equal(await fieldDrawn(), true);
+    await kept("open");
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await panelOpen(), true);
+    await page.close();
   });
 
   // The page's states to check, each set up on a page just opened.
@@ -739,7 +1268,11 @@ describe("the page", () => {
     ["long numbers", async (page) => typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]")],
     ["a link and the help", async (page) => {
       await page.click("#link");
-      await page.click("summary");
+      // The link's line is written once the clipboard answers; the help is opened after it,
+      // with a click that waits for the summary to be on screen and still.
+      await page.waitForSelector("#board-link");
+      await page.locator(".help summary").click();
+      await page.waitForSelector("details.help[open]");
     }],
   ];
   const sizes = [
@@ -849,6 +1382,14 @@ describe("the page", () => {
         assert.ok(area(boxes["#grid"]) > area(boxes[selector]), `${selector} is larger than the board`);
       }
       assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+      // The link's line, written once the clipboard answers, moves nothing below it and does
+      // not widen the page.
+      const helpTop = () => page.$eval(".help summary", (summary) => summary.getBoundingClientRect().top + scrollY);
+      const before = await helpTop();
+      await page.click("#link");
+      await page.waitForSelector("#board-link");
+      assert.equal(await helpTop(), before, size.name);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
       await typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]");
       const overflowing = await page.$$eval("#grid [data-cell]", (cells) =>
         cells.filter((cell) => cell.scrollWidth > cell.clientWidth).map((cell) => cell.textContent),
@@ -863,7 +1404,7 @@ describe("the page", () => {
       for (const scheme of ["light", "dark"]) {
         const page = await open(`?b=${short(farthest[0])}&at=11`, { ...size, scheme });
         await page.click("#next");
-        await new Promise((resolve) => setTimeout(resolve, 300)); // the slide's end
+        await page.waitForFunction(() => document.querySelector("#grid .slid") === null); // the slide's end
         const file = path.join(screenshots, `page-${size.name}-${scheme}.png`);
         await page.screenshot({ path: file });
         t.diagnostic(`screenshot: ${file}`);

@@ -149,6 +149,16 @@ std::size_t threadsSettled() {
     return threadsRunning();
 }
 
+// The threads of this process once there are at least `wanted`, or after half a minute
+// without them: a thread started by another is listed once it runs.
+std::size_t threadsReaching(std::size_t wanted) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (threadsRunning() < wanted && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return threadsRunning();
+}
+
 // A sink that notes the most threads the process had while the answers were written.
 class ThreadCountingSink final : public batch::Sink {
   public:
@@ -177,10 +187,13 @@ TEST(BatchPipelineTest, StartsAWorkerForEachChunkUpToTheThreadsAsked) {
         batch::Pipeline pipeline('\n', threads, sink, limits);
         PiecesSource source(text, {7, 300});
         EXPECT_EQ(pipeline.feed(source), 0);
+        // Every chunk is handed on, and no worker leaves before the pipeline finishes: the
+        // writer and the workers beside the threads there were, whether the writer started
+        // the last of them before or after it wrote the first answers.
+        const std::size_t fed = threadsReaching(before + 1 + threads);
         EXPECT_EQ(pipeline.finish().records, 40U);
         EXPECT_EQ(sink.text, plainLines(text, '\n', limits.recordBytes));
-        // The writer and the workers beside the threads there were.
-        EXPECT_GE(sink.most, before + 1 + threads);
+        EXPECT_GE(std::max(sink.most, fed), before + 1 + threads);
     }
     // One record starts one worker, whatever the threads asked.
     const std::size_t before = threadsSettled();

@@ -21,6 +21,7 @@
 
 #include "frontend/board_reader.hpp"
 #include "frontend/command_line.hpp"
+#include "frontend/failure_table.hpp"
 #include "frontend/failure_texts.hpp"
 #include "frontend/result_output.hpp"
 #include "solver/definition/game_tree.hpp"
@@ -37,30 +38,18 @@ int report(std::string_view program, std::string_view text) {
     return EXIT_FAILURE;
 }
 
-std::string_view textOf(solver::SearchFailure failure) {
-    switch (failure) {
-        case solver::SearchFailure::QueueExhausted:
-            return texts::queueExhausted;
-        case solver::SearchFailure::NoSolution:
-            return texts::noSolution;
-        case solver::SearchFailure::OutOfMemory:
-            break;
-    }
-    return texts::outOfMemory;
-}
-
 int run(std::string_view program, int argc, char** argv) {
     if (argc != 2) {
         return report(program, texts::wrongArgumentCount);
     }
     std::optional<puzzle::ReadBoard> board = frontend::readBoard(argv[1]);
     if (!board) {
-        return report(program, texts::unreadableBoard);
+        return report(program, frontend::failureText(solve::Failure::UnreadableBoard));
     }
     const solver::SearchOutcome outcome =
         solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));
     if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
-        return report(program, textOf(*failure));
+        return report(program, frontend::failureText(frontend::publicOf(*failure)));
     }
     const std::string line = frontend::pathLine(std::get<solver::MovePath>(outcome));
     // A result line that cannot be written in full is a failure, not a success.
@@ -78,6 +67,6 @@ int main(int argc, char** argv) {
     try {
         return run(program, argc, argv);
     } catch (const std::bad_alloc&) {
-        return report(program, texts::outOfMemory);
+        return report(program, frontend::failureText(solve::Failure::OutOfMemory));
     }
 }

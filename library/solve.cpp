@@ -15,7 +15,7 @@
 
 #include "frontend/board_reader.hpp"
 #include "frontend/board_writer.hpp"
-#include "frontend/failure_texts.hpp"
+#include "frontend/failure_table.hpp"
 #include "frontend/result_output.hpp"
 #include "puzzle/flat_board.hpp"
 #include "puzzle/moves.hpp"
@@ -78,21 +78,9 @@ Board publicOf(const Rows& rows) {
     return result;
 }
 
-constexpr Failure publicOf(solver::SearchFailure failure) {
-    switch (failure) {
-        case solver::SearchFailure::QueueExhausted:
-            return Failure::QueueExhausted;
-        case solver::SearchFailure::NoSolution:
-            return Failure::NoSolution;
-        case solver::SearchFailure::OutOfMemory:
-            break;
-    }
-    return Failure::OutOfMemory;
-}
-
 Result<Path> publicOf(solver::SearchOutcome&& outcome) {
     if (const auto* failure = std::get_if<solver::SearchFailure>(&outcome)) {
-        return publicOf(*failure);
+        return frontend::publicOf(*failure);
     }
     // Not a failure, so a path: looked up without std::get, which could throw.
     const solver::MovePath* moves = std::get_if<solver::MovePath>(&outcome);
@@ -190,21 +178,7 @@ std::string_view directionName(Direction direction) noexcept {
 }
 
 std::string_view failureText(Failure failure) noexcept {
-    switch (failure) {
-        case Failure::UnreadableBoard:
-            return texts::unreadableBoard;
-        case Failure::QueueExhausted:
-            return texts::queueExhausted;
-        case Failure::NoSolution:
-            return texts::noSolution;
-        case Failure::OutOfMemory:
-            return texts::outOfMemory;
-        case Failure::RefusedMove:
-            return texts::refusedMove;
-        case Failure::NoSuchDistance:
-            return texts::noSuchDistance;
-    }
-    return "";
+    return frontend::failureText(failure);
 }
 
 Result<std::string> boardText(const Board& board) noexcept {
@@ -310,7 +284,7 @@ bool appendAnswerLine(std::string& line, std::string_view text, std::string_view
                     frontend::appendPathLine(line, std::span<const puzzle::Direction>(*path));
                 });
             }
-            failure = publicOf(*std::get_if<solver::SearchFailure>(&outcome));
+            failure = frontend::publicOf(*std::get_if<solver::SearchFailure>(&outcome));
         }
     } catch (const std::bad_alloc&) {
         failure = Failure::OutOfMemory;

@@ -197,23 +197,14 @@ class ResultMaker final : public SignalCheck {
         if (moves != nullptr) {
             Py_UCS1* out = PyUnicode_1BYTE_DATA(moves);
             for (const solve::Direction direction : path) {
-                *out++ = static_cast<Py_UCS1>(letters_[static_cast<std::size_t>(direction)]);
+                *out++ = static_cast<Py_UCS1>(solve::directionLetter(direction));
             }
         }
         return moves;
     }
 
-    static std::array<char, 4> letterTable() {
-        std::array<char, 4> letters{};
-        for (const solve::Direction direction : moveOrder) {
-            letters[static_cast<std::size_t>(direction)] = moveLetter(direction);
-        }
-        return letters;
-    }
-
     py::list& results_;
-    const std::array<char, 4> letters_ = letterTable();
-    std::array<py::object, static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1> failures_;
+    std::array<py::object, failureCount> failures_;
 };
 
 }  // namespace
@@ -272,27 +263,18 @@ py::list admittedMoves(py::handle board) {
     const std::vector<solve::Move> moves = take(solve::admittedMoves(boardOf(board)));
     py::list admitted(moves.size());
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        const char letter = moveLetter(moves[i].direction);
+        const char letter = solve::directionLetter(moves[i].direction);
         admitted[i] = py::make_tuple(py::str(&letter, 1), boardObject(moves[i].board));
     }
     return admitted;
 }
 
 py::array_t<std::uint8_t> cellsOf(py::handle board) {
-    const std::optional<solve::Cells> cells = solve::cellsOf(boardOf(board));
-    if (!cells) {
-        raise(PyExc_ValueError,
-              "the board has no nine cells: it is not three rows of three holding the hole and "
-              "the tiles 1 to 8 once each");
-    }
-    py::array_t<std::uint8_t> out = newArray<std::uint8_t>(9);
-    std::copy(cells->begin(), cells->end(), out.mutable_data());
-    return out;
+    return cellsObject(boardOf(board));
 }
 
 py::tuple rowsOf(py::handle cells) {
-    const CellArray in = cellArray(cells, true);
-    return boardObject(take(solve::boardOf(in.cells[0])));
+    return boardObject(boardOfCells(cells));
 }
 
 py::list solveMany(py::handle texts, py::handle threads) {
@@ -399,7 +381,7 @@ py::tuple paths(py::handle boards, py::handle threads, int bytes) {
     py::array_t<std::uint8_t> moves =
         newArray<std::uint8_t>(static_cast<py::ssize_t>(in.cells.size()), width);
     std::array<std::uint8_t, 5> codes{};
-    for (const solve::Direction direction : moveOrder) {
+    for (const solve::Direction direction : solve::moveOrder) {
         codes[static_cast<std::size_t>(direction)] =
             static_cast<std::uint8_t>(moveIndex(direction));
     }

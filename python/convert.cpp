@@ -3,6 +3,8 @@
 
 #include "convert.hpp"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,26 +15,18 @@ namespace module {
 Exceptions exceptions;
 
 py::handle Exceptions::of(solve::Failure failure) const {
-    switch (failure) {
-        case solve::Failure::UnreadableBoard:
-            return unreadableBoard;
-        case solve::Failure::QueueExhausted:
-            return queueExhausted;
-        case solve::Failure::NoSolution:
-            return noSolution;
-        case solve::Failure::OutOfMemory:
-            return outOfMemory;
-        case solve::Failure::RefusedMove:
-            return refusedMove;
-        case solve::Failure::NoSuchDistance:
-            return noSuchDistance;
-    }
-    return base;
+    const auto index = static_cast<std::size_t>(failure);
+    assert(index < byFailure.size());
+    return index < byFailure.size() ? byFailure[index] : base;
 }
 
 py::str failureString(solve::Failure failure) {
     const std::string_view text = solve::failureText(failure);
     return py::str(text.data(), text.size());
+}
+
+void setFailure(solve::Failure failure) {
+    PyErr_SetObject(exceptions.of(failure).ptr(), failureString(failure).ptr());
 }
 
 std::string typeName(py::handle object) {
@@ -167,14 +161,18 @@ CellArray cellArray(py::handle object, bool single) {
     return {std::move(array), {first, count}};
 }
 
+solve::Board boardOfCells(py::handle cells) {
+    const CellArray in = cellArray(cells, true);
+    return take(solve::boardOf(in.cells[0]));
+}
+
 solve::Board boardOf(py::handle object) {
     if (isText(object)) {
         std::string held;
         return take(solve::readBoard(textBytes(object, held)));
     }
     if (isNumpyArray(object)) {
-        const CellArray cells = cellArray(object, true);
-        return take(solve::boardOf(cells.cells[0]));
+        return boardOfCells(object);
     }
     // A memoryview is a sequence of ints, never of rows.
     if (!PySequence_Check(object.ptr()) || PyDict_Check(object.ptr()) ||
@@ -239,23 +237,31 @@ py::tuple boardObject(const solve::Board& board) {
     return rows;
 }
 
+py::array_t<std::uint8_t> cellsObject(const solve::Board& board) {
+    const std::optional<solve::Cells> cells = solve::cellsOf(board);
+    if (!cells) {
+        raise(PyExc_ValueError,
+              "the board has no nine cells: it is not three rows of three holding the hole and "
+              "the tiles 1 to 8 once each");
+    }
+    py::array_t<std::uint8_t> out = newArray<std::uint8_t>(9);
+    std::copy(cells->begin(), cells->end(), out.mutable_data());
+    return out;
+}
+
 std::size_t moveIndex(solve::Direction direction) {
-    for (std::size_t i = 0; i < moveOrder.size(); ++i) {
-        if (moveOrder[i] == direction) {
+    for (std::size_t i = 0; i < solve::moveOrder.size(); ++i) {
+        if (solve::moveOrder[i] == direction) {
             return i;
         }
     }
     return 0;
 }
 
-char moveLetter(solve::Direction direction) {
-    return solve::directionName(direction)[0];
-}
-
 std::string movesOf(const solve::Path& path) {
     std::string moves(path.size(), ' ');
     for (std::size_t i = 0; i < path.size(); ++i) {
-        moves[i] = moveLetter(path[i]);
+        moves[i] = solve::directionLetter(path[i]);
     }
     return moves;
 }
@@ -273,8 +279,9 @@ solve::Path pathOf(py::handle object) {
     for (Py_ssize_t i = 0; i < length; ++i) {
         const Py_UCS4 letter = PyUnicode_ReadChar(object.ptr(), i);
         bool named = false;
-        for (const solve::Direction direction : moveOrder) {
-            if (static_cast<Py_UCS4>(static_cast<unsigned char>(moveLetter(direction))) == letter) {
+        for (const solve::Direction direction : solve::moveOrder) {
+            if (static_cast<Py_UCS4>(
+                    static_cast<unsigned char>(solve::directionLetter(direction))) == letter) {
                 path.push_back(direction);
                 named = true;
                 break;

@@ -25,16 +25,16 @@ struct FailureError {
     solve::Failure failure;
 };
 
-// The module's exception classes: `solve.Error` and one class under it per failure, made
-// once when the module is imported and kept for the life of the interpreter.
+// The number of the library's failures, each the index of its own exception class.
+inline constexpr std::size_t failureCount =
+    static_cast<std::size_t>(solve::Failure::NoSuchDistance) + 1;
+
+// The module's exception classes: `solve.Error` and one class under it per failure, by the
+// failure's value, made once when the module is imported (module.cpp) and kept for the life
+// of the interpreter.
 struct Exceptions {
     py::handle base;
-    py::handle unreadableBoard;
-    py::handle queueExhausted;
-    py::handle noSolution;
-    py::handle outOfMemory;
-    py::handle refusedMove;
-    py::handle noSuchDistance;
+    std::array<py::handle, failureCount> byFailure;
 
     [[nodiscard]] py::handle of(solve::Failure failure) const;
 };
@@ -43,6 +43,9 @@ extern Exceptions exceptions;
 
 // The text of a failure, as its exception carries it.
 py::str failureString(solve::Failure failure);
+
+// Sets the failure's exception, with its text, as the one Python raises.
+void setFailure(solve::Failure failure);
 
 // The value of a result, or its failure thrown as a FailureError.
 template <typename T>
@@ -76,6 +79,12 @@ solve::Board boardOf(py::handle object);
 // A board as rows of tiles: a tuple of tuples, None for the hole.
 py::tuple boardObject(const solve::Board& board);
 
+// A board from a NumPy array of nine cells, 0 the hole, on shape (9,) or (3, 3).
+solve::Board boardOfCells(py::handle cells);
+
+// A board as its nine cells, a new uint8 array; a ValueError for a board that has none.
+py::array_t<std::uint8_t> cellsObject(const solve::Board& board);
+
 // An array of boards as the library reads them: C-contiguous bytes, nine per board, on
 // shape (n, 9) or (n, 3, 3) (one board: (9,) or (3, 3)); a TypeError or ValueError that
 // names what is wrong otherwise. The array is held, so the cells stay valid.
@@ -85,11 +94,8 @@ struct CellArray {
 };
 CellArray cellArray(py::handle object, bool single);
 
-// The directions in the order of solve.MOVES, "LURD", and the index of each direction in it.
-inline constexpr std::array<solve::Direction, 4> moveOrder{
-    solve::Direction::L, solve::Direction::U, solve::Direction::R, solve::Direction::D};
+// The index of a direction in solve.MOVES, "LURD": its place in `solve::moveOrder`.
 std::size_t moveIndex(solve::Direction direction);
-char moveLetter(solve::Direction direction);
 
 // Moves as a str of their letters, and a str of letters as moves (a ValueError naming the
 // first that is none).

@@ -4,6 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -51,54 +52,59 @@ PYBIND11_MODULE(_solve, m) {
         "for one failure, and carries the fixed text the `solve` program prints for it after\n"
         "\"solve: \" as its one argument: str(error) is that text.",
         {PyExc_Exception});
-    exceptions.unreadableBoard =
-        newException("UnreadableBoard",
-                     "The text is not a board in the notation (also a ValueError).\n\n"
-                     "Its text is the one `solve` prints for an unreadable argument.",
-                     {exceptions.base, PyExc_ValueError});
-    exceptions.queueExhausted =
-        newException("QueueExhausted",
-                     "Every board the moves reach admits no further move, and none is the goal.\n\n"
-                     "Its text ends in a line feed, as `solve` prints it.",
-                     {exceptions.base});
-    exceptions.noSolution = newException(
-        "NoSolution", "The moves never run out, but the goal is never reached.", {exceptions.base});
-    exceptions.outOfMemory = newException(
-        "OutOfMemory",
-        "The search would need more than its memory bound, or an allocation failed (also a\n"
-        "MemoryError).",
-        {exceptions.base, PyExc_MemoryError});
-    exceptions.refusedMove = newException(
-        "RefusedMove",
-        "A move of the path is refused by the board it is made on (boards_along only; also a\n"
-        "ValueError).",
-        {exceptions.base, PyExc_ValueError});
-    exceptions.noSuchDistance = newException(
-        "NoSuchDistance",
-        "No board that can reach the goal lies that many moves from it (random_boards only;\n"
-        "also a ValueError).",
-        {exceptions.base, PyExc_ValueError});
-    for (const auto& [name, type] : {std::pair{"Error", exceptions.base},
-                                     std::pair{"UnreadableBoard", exceptions.unreadableBoard},
-                                     std::pair{"QueueExhausted", exceptions.queueExhausted},
-                                     std::pair{"NoSolution", exceptions.noSolution},
-                                     std::pair{"OutOfMemory", exceptions.outOfMemory},
-                                     std::pair{"RefusedMove", exceptions.refusedMove},
-                                     std::pair{"NoSuchDistance", exceptions.noSuchDistance}}) {
-        m.attr(name) = py::reinterpret_borrow<py::object>(type);
+    m.attr("Error") = py::reinterpret_borrow<py::object>(exceptions.base);
+    // The one table of the module's failures: each failure's class, its documentation and the
+    // built-in exception it also is (nullptr for none).
+    struct FailureClass {
+        solve::Failure failure;
+        const char* name;
+        const char* doc;
+        PyObject* also;
+    };
+    const std::array<FailureClass, module::failureCount> failureClasses{{
+        {solve::Failure::UnreadableBoard, "UnreadableBoard",
+         "The text is not a board in the notation (also a ValueError).\n\n"
+         "Its text is the one `solve` prints for an unreadable argument.",
+         PyExc_ValueError},
+        {solve::Failure::QueueExhausted, "QueueExhausted",
+         "Every board the moves reach admits no further move, and none is the goal.\n\n"
+         "Its text ends in a line feed, as `solve` prints it.",
+         nullptr},
+        {solve::Failure::NoSolution, "NoSolution",
+         "The moves never run out, but the goal is never reached.", nullptr},
+        {solve::Failure::OutOfMemory, "OutOfMemory",
+         "The search would need more than its memory bound, or an allocation failed (also a\n"
+         "MemoryError).",
+         PyExc_MemoryError},
+        {solve::Failure::RefusedMove, "RefusedMove",
+         "A move of the path is refused by the board it is made on (boards_along only; also a\n"
+         "ValueError).",
+         PyExc_ValueError},
+        {solve::Failure::NoSuchDistance, "NoSuchDistance",
+         "No board that can reach the goal lies that many moves from it (random_boards only;\n"
+         "also a ValueError).",
+         PyExc_ValueError},
+    }};
+    for (const FailureClass& entry : failureClasses) {
+        const py::handle type =
+            entry.also == nullptr
+                ? newException(entry.name, entry.doc, {exceptions.base})
+                : newException(entry.name, entry.doc, {exceptions.base, entry.also});
+        exceptions.byFailure.at(static_cast<std::size_t>(entry.failure)) = type;
+        m.attr(entry.name) = py::reinterpret_borrow<py::object>(type);
     }
 
+    // pybind11 takes a translator that gets the exception by value.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) {
                 std::rethrow_exception(thrown);
             }
         } catch (const FailureError& error) {
-            PyErr_SetObject(exceptions.of(error.failure).ptr(),
-                            module::failureString(error.failure).ptr());
+            module::setFailure(error.failure);
         } catch (const std::bad_alloc&) {
-            const solve::Failure failure = solve::Failure::OutOfMemory;
-            PyErr_SetObject(exceptions.of(failure).ptr(), module::failureString(failure).ptr());
+            module::setFailure(solve::Failure::OutOfMemory);
         }
     });
 
@@ -127,8 +133,8 @@ PYBIND11_MODULE(_solve, m) {
     }
     m.attr("GOAL_CELLS") = cells;
     std::string moves;
-    for (const solve::Direction direction : module::moveOrder) {
-        moves += module::moveLetter(direction);
+    for (const solve::Direction direction : solve::moveOrder) {
+        moves += solve::directionLetter(direction);
     }
     m.attr("MOVES") = py::str(moves);
     m.attr("NO_MOVE") = py::int_(module::noMove);

@@ -41,6 +41,24 @@ def test_every_failure_has_its_class_and_text(call, failure, bases, program_text
     assert not any(isinstance(error, other) for other in others)
 
 
+@pytest.mark.parametrize(
+    "name, bases",
+    [
+        ("UnreadableBoard", (solve.Error, ValueError)),
+        ("QueueExhausted", (solve.Error,)),
+        ("NoSolution", (solve.Error,)),
+        ("OutOfMemory", (solve.Error, MemoryError)),
+        ("RefusedMove", (solve.Error, ValueError)),
+        ("NoSuchDistance", (solve.Error, ValueError)),
+    ],
+)
+def test_each_failure_class_is_named_and_based_as_documented(name, bases):
+    failure = getattr(solve, name)
+    assert failure.__name__ == name and failure.__module__ == "solve"
+    assert failure.__bases__ == bases and failure.__doc__
+    assert solve.Error.__bases__ == (Exception,)
+
+
 def test_out_of_memory_is_a_memory_error():
     assert issubclass(solve.OutOfMemory, solve.Error) and issubclass(solve.OutOfMemory, MemoryError)
 

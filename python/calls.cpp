@@ -75,9 +75,15 @@ constexpr std::size_t drawsPart = std::size_t{1} << 18;
 // handler raised is kept to be raised once the call has returned.
 class SignalCheck : public solve::SliceReceiver {
   public:
+    // A check that cannot be made (the GIL or the error's room could not be had) stops the
+    // call, which then reports its answers short as OutOfMemory.
     bool goOn() noexcept override {
-        const py::gil_scoped_acquire locked;
-        return check();
+        try {
+            const py::gil_scoped_acquire locked;
+            return check();
+        } catch (...) {
+            return false;
+        }
     }
     bool receive(std::size_t, std::span<solve::Result<solve::Path>>) noexcept override {
         return goOn();
@@ -167,16 +173,21 @@ class ResultMaker final : public SignalCheck {
 
     bool receive(std::size_t first,
                  std::span<solve::Result<solve::Path>> outcomes) noexcept override {
-        const py::gil_scoped_acquire locked;
-        for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            PyObject* result = make(outcomes[i]);
-            if (result == nullptr) {
-                raised_.emplace();
-                return false;
+        try {
+            const py::gil_scoped_acquire locked;
+            for (std::size_t i = 0; i < outcomes.size(); ++i) {
+                PyObject* result = make(outcomes[i]);
+                if (result == nullptr) {
+                    raised_.emplace();
+                    return false;
+                }
+                PyList_SET_ITEM(results_.ptr(), static_cast<Py_ssize_t>(first + i), result);
             }
-            PyList_SET_ITEM(results_.ptr(), static_cast<Py_ssize_t>(first + i), result);
+            return check();
+        } catch (...) {
+            // As in goOn: the call stops, short of its answers.
+            return false;
         }
-        return check();
     }
 
   private:
@@ -337,7 +348,10 @@ py::list solveMany(py::handle texts, py::handle threads) {
         handed = solve::solveTextsInSlices(views, threadCountAsked, maker);
     }
     maker.raiseRaised();
-    if (take(std::move(handed)) != views.size()) {
+    if (!handed) {
+        throw FailureError{handed.error()};
+    }
+    if (*handed != views.size()) {
         throw FailureError{solve::Failure::OutOfMemory};
     }
     return results;
@@ -396,7 +410,9 @@ py::tuple paths(py::handle boards, py::handle threads, int bytes) {
             solve::pathCodes(distanceTable(), in.cells, written, codes, threadCountAsked, signals);
     }
     signals.raiseRaised();
-    take(std::move(done));
+    if (!done) {
+        throw FailureError{done.error()};
+    }
     return py::make_tuple(distancesOf(in.cells, bytes), moves);
 }
 

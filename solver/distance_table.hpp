@@ -11,10 +11,11 @@ namespace solver::arrangement {
 // Generated at build time by make_distance_table (see arrangement.hpp for the layout).
 extern const std::array<std::uint8_t, tableBytes> distanceTable;
 
-// Generated with it: the table of jumps (see arrangement.hpp for the layout), each jump in four
-// bytes, the lowest first, written as strings of 32 KiB, which compile far faster than as
-// many numbers (and stay within the length of a string that every compiler takes); and the
-// jump of a number.
+#if SOLVE_JUMP_TABLE
+// Generated with it where the build has SOLVE_JUMP_TABLE: the table of jumps (see arrangement.hpp
+// for the layout), each jump in four bytes, the lowest first, written as strings of 32 KiB, which
+// compile far faster than as many numbers (and stay within the length of a string that every
+// compiler takes); and the jump of a number.
 extern const char jumpTable[jumpParts][jumpPartBytes + 1];
 
 inline std::uint32_t jumpOf(std::uint32_t reachable) {
@@ -24,5 +25,6 @@ inline std::uint32_t jumpOf(std::uint32_t reachable) {
     return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
            std::uint32_t{bytes[3]} << 24;
 }
+#endif
 
 }  // namespace solver::arrangement

@@ -18,8 +18,14 @@
 // - any other board with at most one hole has no solution (claim 2);
 // - any other board is searched only until a cycle shows (claim 3).
 //
-// The walk over the table goes by each arrangement's place in the order of its hole and its
-// tiles (claim 5), five moves a look-up.
+// The walk takes one of two forms, chosen when the library is built. With SOLVE_JUMP_TABLE,
+// the native builds' default, it goes by each arrangement's place in the order of its hole
+// and its tiles (claim 5), five moves a look-up from a table of jumps generated beside the
+// distance table. Without, as in the page's build, it makes one slide at a time, the first
+// of L, U, R, D whose arrangement's distance modulo 3 is one less (claim 4), and tells the
+// arrangements that cannot reach the goal by the table alone: the table of jumps would weigh
+// more than three times the rest of the page, which carries the library in one file. Both give the same
+// paths, and the same tests check each against the plain search.
 //
 // Each function that rests on a claim cites it as "(fold_solution.hpp, claim N)".
 //
@@ -92,7 +98,8 @@
 // three places, two transpositions, so the parity is kept. The goal's order has no inversion,
 // so an odd order never reaches it. The even orders are 9!/2, the number of arrangements the
 // breadth-first pass from the goal reaches, so it reaches them all; the table's generator
-// checks both on every arrangement.
+// checks both on every arrangement where it writes the table of jumps, the one walk that
+// rests on this claim.
 
 #include "puzzle/flat_board.hpp"
 #include "solver/definition/search_queue.hpp"

@@ -32,6 +32,8 @@ std::uint8_t residueOf(std::uint32_t rank) {
     std::abort();
 }
 
+#if SOLVE_JUMP_TABLE
+
 // The walk from an arrangement to the goal, each move the first in the order L, U, R, D that
 // comes one step closer (fold_solution.hpp, claim 4), as the table of jumps gives them five
 // at a time with the arrangement they lead to, by the arrangement's order rank (claim 5). So
@@ -102,8 +104,8 @@ class Walk {
 };
 
 // The distance to the goal of a solvable arrangement.
-std::size_t distanceToGoal(const Cells& start) {
-    const Walk walk(start);
+std::size_t distanceToGoal(const Ranked& start) {
+    const Walk walk(start.cells());
     assert(walk.reachable());
     std::array<Direction, longestPath> moves{};
     return walk.movesToGoal(moves);
@@ -116,6 +118,98 @@ void appendPathToGoal(const Walk& walk, MovePath& path) {
     const std::size_t made = walk.movesToGoal(moves);
     path.append(moves.data(), made);
 }
+
+void appendPathToGoal(const Ranked& start, MovePath& path) {
+    appendPathToGoal(Walk(start.cells()), path);
+}
+
+#else
+
+constexpr std::uint32_t goalRank = arrangement::rank(arrangement::goal);
+
+// The walk from a solvable arrangement to the goal, one slide at a time, each the first in
+// the order L, U, R, D that comes one step closer (fold_solution.hpp, claim 4), read from the
+// distance table alone: four look-ups at most a move.
+class Walk {
+  public:
+    explicit Walk(const Ranked& start) : at_(start), residue_(residueOf(start.rank())) {
+        assert(residue_ != arrangement::unreachable);
+    }
+
+    bool atGoal() const { return at_.rank() == goalRank; }
+
+    // Makes the next slide and gives its direction; the walk must not be at the goal.
+    Direction next() {
+        if (++steps_ > longestPath) {
+            stopAtABadTable();
+        }
+        const auto closer = static_cast<std::uint8_t>(residue_ == 0 ? 2 : residue_ - 1);
+        residue_ = closer;
+        if (tries(Direction::L) && residueOf(at_.rankAfter<Direction::L>()) == closer) {
+            return take<Direction::L>();
+        }
+        if (tries(Direction::U) && residueOf(at_.rankAfter<Direction::U>()) == closer) {
+            return take<Direction::U>();
+        }
+        if (tries(Direction::R) && residueOf(at_.rankAfter<Direction::R>()) == closer) {
+            return take<Direction::R>();
+        }
+        if (tries(Direction::D) && residueOf(at_.rankAfter<Direction::D>()) == closer) {
+            return take<Direction::D>();
+        }
+        stopAtABadTable();
+    }
+
+  private:
+    static constexpr unsigned bit(Direction direction) {
+        return 1U << static_cast<unsigned>(direction);
+    }
+
+    // Whether the hole can slide in the direction and does not undo the last slide, which
+    // would lead one step farther.
+    bool tries(Direction direction) const {
+        return at_.canSlide(direction) && (undoing_ & bit(direction)) == 0;
+    }
+
+    template <Direction direction>
+    Direction take() {
+        at_ = at_.slid<direction>();
+        constexpr Direction back = direction == Direction::L   ? Direction::R
+                                   : direction == Direction::R ? Direction::L
+                                   : direction == Direction::U ? Direction::D
+                                                               : Direction::U;
+        undoing_ = bit(back);
+        return direction;
+    }
+
+  public:
+    std::size_t steps() const { return steps_; }
+
+  private:
+    Ranked at_;
+    std::uint8_t residue_;
+    std::size_t steps_ = 0;
+    // The bit of the direction that undoes the last slide.
+    unsigned undoing_ = 0;
+};
+
+// The distance to the goal of a solvable arrangement.
+std::size_t distanceToGoal(const Ranked& start) {
+    Walk walk(start);
+    while (!walk.atGoal()) {
+        walk.next();
+    }
+    return walk.steps();
+}
+
+// Appends the first shortest path from a solvable arrangement to the goal.
+void appendPathToGoal(const Ranked& start, MovePath& path) {
+    for (Walk walk(start); !walk.atGoal();) {
+        path.push_back(walk.next());
+    }
+}
+
+#endif
 
 // The exact distance of a neighbour of an arrangement whose distance is known: one more or
 // one less, which the table tells apart (fold_solution.hpp, claim 4).
@@ -150,7 +244,7 @@ RowChoices rowChoices(const Ranked& start) {
     }
     // The exact distances along the row, from one walk and then neighbour by neighbour.
     std::array<std::size_t, 3> distance{};
-    distance[column] = distanceToGoal(start.cells());
+    distance[column] = distanceToGoal(start);
     for (std::size_t c = column; c > 0; --c) {
         distance[c - 1] = neighbourDistance(distance[c], along[c - 1]);
     }
@@ -186,6 +280,8 @@ std::array<std::size_t, 3> distancesBeforeTheDrop(const RowChoices& choices) {
 
 }  // namespace
 
+#if SOLVE_JUMP_TABLE
+
 SearchOutcome walkTable(const Cells& start) {
     const Walk walk(start);
     if (!walk.reachable()) {
@@ -195,6 +291,21 @@ SearchOutcome walkTable(const Cells& start) {
     appendPathToGoal(walk, path);
     return path;
 }
+
+#else
+
+SearchOutcome walkTable(const Cells& start) {
+    const Ranked ranked(start);
+    if (residueOf(ranked.rank()) == arrangement::unreachable) {
+        return SearchFailure::NoSolution;
+    }
+    MovePath path;
+    path.reserve(longestPath);
+    appendPathToGoal(ranked, path);
+    return path;
+}
+
+#endif
 
 // At each step, the first move in the order L, U, R, D that keeps to a shortest path.
 SearchOutcome walkTableAmongEmptyRows(const Cells& start) {
@@ -214,7 +325,7 @@ SearchOutcome walkTableAmongEmptyRows(const Cells& start) {
             --c;
         } else if (choices.through[c][0] == distance) {
             path.push_back(Direction::U);
-            appendPathToGoal(Walk(choices.along[c].slid(Direction::U).cells()), path);
+            appendPathToGoal(choices.along[c].slid(Direction::U), path);
             return path;
         } else if (c < 2 && before[c + 1] + 1 == distance) {
             path.push_back(Direction::R);
@@ -222,7 +333,7 @@ SearchOutcome walkTableAmongEmptyRows(const Cells& start) {
         } else {
             assert(choices.through[c][1] == distance);
             path.push_back(Direction::D);
-            appendPathToGoal(Walk(choices.along[c].slid(Direction::D).cells()), path);
+            appendPathToGoal(choices.along[c].slid(Direction::D), path);
             return path;
         }
     }

@@ -264,7 +264,37 @@ const position = async (page) => Number((await textOf(page, "#position")).split(
 // The cell of the tile that the hole's move slides.
 const slidingCell = (text, move) => target(cellsOf(text), move);
 
-describe("the page", () => {
+// The page's states to check, each set up on a page just opened.
+const states = [
+  ["fresh", async () => {}],
+  ["an answer mid-play", async (page) => page.click("#next")],
+  ["playing", async (page) => page.click("#play")],
+  ["a hint", async (page) => {
+    await typeBoard(page, farthest[1]);
+    await page.click("#hint");
+  }],
+  ["solved by hand", async (page) => {
+    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    await page.click('[data-cell="8"]');
+  }],
+  ["an unreadable text", async (page) => typeBoard(page, "[[I 1")],
+  ["another shape", async (page) => typeBoard(page, "[[I 1,I 2],[I 3,Loch]]")],
+  ["long numbers", async (page) => typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]")],
+  ["a link and the help", async (page) => {
+    await page.click("#link");
+    // The link's line is written once the clipboard answers; the help is opened after it,
+    // with a click that waits for the summary to be on screen and still.
+    await page.waitForSelector("#board-link");
+    await page.locator(".help summary").click();
+    await page.waitForSelector("details.help[open]");
+  }],
+];
+const sizes = [
+  { name: "desktop", width: 1280, height: 800 },
+  { name: "phone", width: 360, height: 740, mobile: true },
+];
+
+describe("the page: answers", () => {
   it("answers each board exactly as solve prints it, and announces the answer", async () => {
     const page = await open();
     const boards = [
@@ -390,7 +420,9 @@ describe("the page", () => {
     assert.deepEqual(await play(), ["false", "Play"]);
     await page.close();
   });
+});
 
+describe("the page: playing by hand", () => {
   it("moves tiles by hand, by click and by arrow key, and shows a tile that cannot move", async () => {
     const page = await open();
     await typeBoard(page, goal);
@@ -430,84 +462,6 @@ describe("the page", () => {
     await page.mouse.move(box.x + box.width * 0.2, y, { steps: 4 });
     await page.mouse.up();
     assert.equal(await fieldText(page), textOf3(moved(cellsOf(thrice), "R")));
-    await page.close();
-  });
-
-  it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
-    const page = await open("", { width: 800, height: 420 }); // a page that can scroll
-    const board = "[[I 1,I 2,I 3],[I 4,Loch,I 5],[I 7,I 8,I 6]]";
-    const places = [
-      ["grid", '[data-cell="0"]', true],
-      ["page", null, true],
-      // On a button, a link or the help's summary (after a click on it, as after Tab) the
-      // arrows still play; the controls that use the arrows themselves keep them.
-      ...["#solve", "#hint", "#prev", "#play", "#speed", "#slider", "#distance", "#shuffle", "#link", "#board-text", "summary"].map(
-        (selector) => [selector, selector, !["#speed", "#slider", "#distance", "#board-text"].includes(selector)],
-      ),
-    ];
-    const focus = async (selector) => {
-      if (selector) {
-        await page.$eval(selector, (element) => {
-          element.disabled = false;
-          element.focus();
-        });
-      } else {
-        await page.evaluate(() => document.activeElement.blur());
-      }
-    };
-    for (const [name, selector, moves] of places) {
-      for (const key of Object.keys(arrowMove)) {
-        await typeBoard(page, board);
-        await page.evaluate(() => window.scrollTo(0, 0));
-        await focus(selector);
-        const focusedAt = await page.evaluate(() => window.scrollY); // a focus scrolls to its control
-        await page.keyboard.press(key);
-        const expected = moves ? textOf3(moved(cellsOf(board), arrowMove[key])) : board;
-        assert.equal(await fieldText(page), expected, `${key} on ${name}`);
-        if (name === "grid") {
-          // The focus follows the tile that moved: it is where the hole was.
-          assert.equal(await page.evaluate(() => document.activeElement.dataset.cell), "4", key);
-        }
-        if (moves) {
-          assert.equal(await page.evaluate(() => window.scrollY), focusedAt, `${key} on ${name} scrolled`);
-        }
-      }
-    }
-    // A refused move does not scroll the page either: the hole is on the bottom row.
-    await typeBoard(page, goal);
-    for (const selector of ['[data-cell="0"]', null]) {
-      await focus(selector);
-      await page.evaluate(() => window.scrollTo(0, 0));
-      await page.keyboard.press("ArrowDown");
-      assert.equal(await fieldText(page), goal);
-      assert.equal(await page.evaluate(() => window.scrollY), 0, "ArrowDown scrolled");
-    }
-    // With an answer shown, the arrows step through it and only that; the answer survives
-    // every key on every control.
-    await typeBoard(page, farthest[0]);
-    await page.click("#solve");
-    await page.click("#play");
-    const answer = printed(farthest[0]);
-    const steps = { ArrowLeft: 4, ArrowRight: 6, ArrowUp: 5, ArrowDown: 5 };
-    for (const [name, selector, moves] of places) {
-      for (const key of Object.keys(arrowMove)) {
-        await page.$eval("#slider", (slider) => {
-          slider.disabled = false;
-          slider.value = "5";
-          slider.dispatchEvent(new Event("input", { bubbles: true }));
-        });
-        await focus(selector);
-        await page.keyboard.press(key);
-        assert.equal(await textOf(page, "#answer"), answer, `${key} on ${name}`);
-        assert.equal(await fieldText(page), farthest[0], `${key} on ${name}`);
-        if (moves) {
-          assert.equal(await position(page), steps[key], `${key} on ${name}`);
-        } else if (name !== "#slider") {
-          assert.equal(await position(page), 5, `${key} on ${name}`);
-        }
-      }
-    }
-    assert.deepEqual(page.failures, []);
     await page.close();
   });
 
@@ -568,101 +522,6 @@ describe("the page", () => {
     await page.close();
   });
 
-  it("announces each move once, autoplay at most once a second, and a failed reading once typing stops", async () => {
-    const page = await open(`?b=${short(farthest[0])}&at=0`);
-    const moves = movesOf(printed(farthest[0]));
-    const cells = cellsOf(farthest[0]);
-    const slides = (k, along) => `tile ${along[target(along, moves[k])]} slides ${tileWay[moves[k]]}`;
-    const heard = () => textOf(page, "#announce");
-    await page.evaluate(() => {
-      window.heard = [];
-      window.heardAt = [];
-      new MutationObserver(() => {
-        window.heard.push(document.getElementById("announce").textContent);
-        window.heardAt.push(performance.now());
-      }).observe(document.getElementById("announce"), { childList: true, characterData: true, subtree: true });
-    });
-    await page.click("#next");
-    assert.equal(await heard(), `Move 1 of 31: ${slides(0, cells)}`);
-    await page.click("#prev");
-    assert.equal(await heard(), "Back to move 0 of 31");
-    await page.select("#speed", "8");
-    await page.click("#play");
-    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
-    const along = [cells];
-    for (const move of moves) {
-      along.push(moved(along.at(-1), move));
-    }
-    // The last move is heard, a second after the one before at the soonest.
-    const last = `Move 31 of 31: ${slides(30, along[30])}`;
-    await page.waitForFunction((text) => window.heard.at(-1) === text, {}, last);
-    const [spoken, at] = await page.evaluate(() => [window.heard, window.heardAt]);
-    assert.deepEqual(spoken.slice(0, 2), [`Move 1 of 31: ${slides(0, cells)}`, "Back to move 0 of 31"]);
-    const played = spoken.slice(2);
-    assert.ok(played.length >= 1 && played.length <= 6, played.join(" | "));
-    played.forEach((text, i) => {
-      const k = Number(text.split(" ")[1]);
-      assert.equal(text, `Move ${k} of 31: ${slides(k - 1, along[k - 1])}`);
-      if (i > 0) {
-        assert.ok(at[2 + i] - at[1 + i] >= 950, `${text}: ${(at[2 + i] - at[1 + i]).toFixed(0)} ms after the one before`);
-      }
-    });
-    // A pause says where the answer stands.
-    await page.select("#speed", "0.5");
-    await page.click("#play");
-    await page.click("#play");
-    const paused = await position(page);
-    assert.equal(
-      await heard(),
-      paused > 0 ? `Paused at move ${paused} of 31: ${slides(paused - 1, along[paused - 1])}` : "Paused at move 0 of 31",
-    );
-    // By hand.
-    await typeBoard(page, goal);
-    await page.click('[data-cell="7"]');
-    assert.equal(await heard(), "Move 1: tile 8 slides right");
-    await page.click('[data-cell="8"]');
-    assert.equal(await heard(), "Move 2: tile 8 slides left. Solved in 2 moves (best possible 0)");
-    // Typing: nothing while the keys come, the failure once they stop.
-    const typed = "[[I 1,I 2],[I 3";
-    await page.$eval("#board-text", (field) => {
-      field.value = "";
-      field.focus();
-    });
-    await page.evaluate(() => (window.heard = []));
-    // The keys come one after another within one task, so that no pause can fall between them.
-    const heardWhileTyping = await page.evaluate((text) => {
-      const field = document.getElementById("board-text");
-      for (const character of text) {
-        field.value += character;
-        field.dispatchEvent(new InputEvent("input", { bubbles: true, data: character, inputType: "insertText" }));
-      }
-      return [...window.heard];
-    }, typed);
-    assert.deepEqual(heardWhileTyping, []);
-    await page.waitForFunction(() => window.heard.length > 0);
-    // Another text typed after it: its failure is heard after the first's, and the first was
-    // heard once, not once a key.
-    const other = "[[I 1";
-    await page.$eval("#board-text", (field, value) => {
-      field.value = value;
-      field.dispatchEvent(new Event("input", { bubbles: true }));
-    }, other);
-    await page.waitForFunction(() => window.heard.length > 1);
-    // What is heard is what the page shows: the grid's note and the answer line.
-    const notBoard = (text) => `The text is not a board. ${printed(text)}`;
-    assert.deepEqual(await page.evaluate(() => window.heard), [notBoard(typed), notBoard(other)]);
-    // A text that reads again is said to, with its best count.
-    await typeBoard(page, farthest[1]);
-    await page.waitForFunction(() => window.heard.length > 2);
-    assert.deepEqual(await page.evaluate(() => window.heard.slice(2)), ["The text reads as a board again: best possible 31 moves"]);
-    // An undo names the tile it moved back.
-    await typeBoard(page, goal);
-    await page.click('[data-cell="7"]');
-    await page.click("#undo");
-    assert.equal(await heard(), "Undone: tile 8 slides left, back to move 0");
-    await page.close();
-  });
-
   it("shuffles uniformly to a board exactly N moves from the goal, without blocking", async () => {
     const page = await open();
     for (const distance of ["any", "1", "2", "3", "10", "20", "29", "30", "31"]) {
@@ -699,334 +558,6 @@ describe("the page", () => {
     const expected = draws / 16;
     const chiSquared = [...counts.values()].reduce((sum, n) => sum + (n - expected) ** 2 / expected, 0);
     assert.ok(chiSquared < 15 + 10 * Math.sqrt(30), `chi-squared ${chiSquared.toFixed(1)} over 15 degrees`);
-    await page.close();
-  });
-
-  it("keeps the board in the address: reload, the short form, back and forward, links", async () => {
-    const page = await open();
-    await typeBoard(page, goal);
-    await page.click('[data-cell="7"]');
-    const once = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
-    assert.ok(page.url().endsWith("?b=123456708"), page.url());
-    await page.reload();
-    await page.waitForSelector("html[data-ready=true]");
-    assert.equal(await fieldText(page), once);
-    // Any other text keeps the long form, as typed, readable or not.
-    for (const typed of ["[[I 1,I 2],[I 3,Loch]]&x=#?", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 10,Loch]]"]) {
-      await typeBoard(page, typed);
-      assert.ok(page.url().includes("?board="), page.url());
-      await page.reload();
-      await page.waitForSelector("html[data-ready=true]");
-      assert.equal(await fieldText(page), typed);
-    }
-    const text = " ( [[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]] ) ";
-    await typeBoard(page, text);
-    assert.ok(page.url().includes("?board="), page.url());
-    // Stepping through an answer keeps the move shown.
-    await page.click("#solve");
-    await page.click("#play");
-    await page.$eval("#slider", (slider) => {
-      slider.value = "0";
-      slider.dispatchEvent(new Event("input", { bubbles: true }));
-    });
-    await page.click("#next");
-    await page.click("#next");
-    const stepped = page.url();
-    await page.goto(`${origin}/index.html?b=${short(goal)}`);
-    await page.waitForSelector("html[data-ready=true]");
-    await page.goBack();
-    await page.waitForSelector("html[data-ready=true]");
-    assert.equal(page.url(), stepped);
-    assert.equal(await fieldText(page), text);
-    assert.equal(await textOf(page, "#position"), "move 2 of 31");
-    assert.equal(await textOf(page, "#answer"), printed(text));
-    await page.goForward();
-    await page.waitForSelector("html[data-ready=true]");
-    assert.equal(await fieldText(page), goal);
-    // Link gives the address; the note goes with the next edit.
-    await page.click("#link");
-    await page.waitForSelector("#board-link");
-    assert.equal(await page.$eval("#board-link", (anchor) => anchor.href), `${origin}/index.html?b=123456780`);
-    await page.click('[data-cell="7"]');
-    assert.equal(await textOf(page, "#link-status"), "");
-    await page.click("#link");
-    await page.waitForSelector("#board-link");
-    await typeBoard(page, farthest[1]);
-    assert.equal(await textOf(page, "#link-status"), "");
-    await page.close();
-  });
-
-  it("holds exactly the page's files in its folder, and opens from disk", async () => {
-    assert.deepEqual(fs.readdirSync(site).sort(), [
-      "icon-192.png",
-      "icon-512.png",
-      "icon.svg",
-      "index.html",
-      "manifest.webmanifest",
-      "page.css",
-      "page.js",
-      "solve_wasm.js",
-      "sw.js",
-    ]);
-    const page = await newPage();
-    const file = new URL(`file://${path.join(site, "index.html")}`);
-    file.search = `?b=${short(farthest[1])}&at=3`;
-    await page.goto(file.href);
-    await page.waitForSelector("html[data-ready=true]");
-    assert.equal(await textOf(page, "#answer"), printed(farthest[1]));
-    assert.equal(await textOf(page, "#position"), "move 3 of 31");
-    assert.deepEqual(page.failures, []);
-    await page.close();
-  });
-
-  it("starts under a strict content security policy, or says that it could not", async () => {
-    const html = fs.readFileSync(path.join(site, "index.html"), "utf8");
-    const shipped = html.match(/http-equiv="Content-Security-Policy" content="([^"]+)"/)[1];
-    assert.ok(!shipped.split(/[\s;]+/).includes("'unsafe-eval'"), shipped);
-    const cases = [
-      { name: "the shipped policy", policy: shipped, works: true },
-      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", works: false },
-      {
-        name: "a module that throws at once",
-        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
-        works: false,
-      },
-      { name: "no module", replaced: ["/solve_wasm.js", null], works: false },
-      { name: "no script at all", policy: "default-src 'none'; style-src 'self'", works: false },
-    ];
-    for (const { name, policy = null, replaced, works } of cases) {
-      server.policy = policy;
-      if (replaced) {
-        server.replaced.set(...replaced);
-      }
-      const page = await newPage();
-      try {
-        await page.goto(`${origin}/index.html?b=${short(farthest[0])}&at=0`);
-        await page.waitForFunction(
-          () =>
-            document.documentElement.dataset.ready === "true" ||
-            getComputedStyle(document.getElementById("load-failure")).visibility === "visible",
-          { polling: 100 },
-        );
-        const ready = await page.evaluate(() => document.documentElement.dataset.ready === "true");
-        assert.equal(ready, works, name);
-        assert.equal(await isShown(page, "#load-failure"), !works, name);
-        if (works) {
-          assert.equal(await textOf(page, "#answer"), printed(farthest[0]), name);
-        }
-      } finally {
-        server.policy = null;
-        server.replaced.clear();
-        await page.close();
-      }
-    }
-  });
-
-  it("takes a whole number of moves from a link's at=, and nothing else", async () => {
-    for (const at of ["1.5", "0.5", "1e-1", "-1", "+2", " 2", "0x2", "abc"]) {
-      const page = await open(`?b=${short(farthest[0])}&at=${encodeURIComponent(at)}`);
-      assert.equal(await textOf(page, "#position"), "move 0 of 31", at);
-      assert.deepEqual(await gridCells(page), cellsOf(farthest[0]), at);
-      await page.click("#next");
-      assert.equal(await textOf(page, "#position"), "move 1 of 31", at);
-      assert.deepEqual(page.failures, [], at);
-      await page.close();
-    }
-  });
-
-  it("says where the board is why it cannot start, and offers no grid", async () => {
-    const cases = [
-      { name: "no module", replaced: ["/solve_wasm.js", null], says: /solve_wasm\.js is missing/ },
-      {
-        name: "a module that throws at once",
-        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
-        says: /stopped as it started: Error: broken/,
-      },
-      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", says: /policy does not allow WebAssembly/ },
-      { name: "no page script", replaced: ["/page.js", null], says: /script did not run \(a file missing/ },
-    ];
-    for (const size of [{ width: 1280, height: 800 }, { width: 360, height: 640, mobile: true }]) {
-      for (const { name, policy = null, replaced, says } of cases) {
-        server.policy = policy;
-        server.replaced.set(...(replaced ?? ["/none", undefined]));
-        const page = await newPage(size);
-        try {
-          await page.goto(`${origin}/index.html?b=${short(farthest[0])}`);
-          await page.waitForFunction(
-            () => getComputedStyle(document.getElementById("load-failure")).visibility === "visible" &&
-              getComputedStyle(document.getElementById("load-failure")).display !== "none",
-            { polling: 100 },
-          );
-          const seen = await page.evaluate(() => {
-            const failure = document.getElementById("load-failure");
-            const stage = document.querySelector(".stage").getBoundingClientRect();
-            const offered = [...document.querySelectorAll("#grid button")].filter(
-              (cell) => cell.getClientRects().length > 0,
-            ).length;
-            return { text: failure.textContent, box: failure.getBoundingClientRect().toJSON(), stage: stage.toJSON(), offered };
-          });
-          const where = `${name}, ${size.width}`;
-          assert.match(seen.text, says, where);
-          assert.doesNotMatch(seen.text, /this browser/, where);
-          assert.equal(seen.offered, 0, `${where}: cells offered`);
-          assert.ok(seen.box.top >= 0 && seen.box.bottom <= size.height && seen.box.right <= size.width, `${where}: ${JSON.stringify(seen.box)}`);
-          assert.ok(seen.box.top >= seen.stage.top && seen.box.top < seen.stage.top + 10, `${where}: not where the board is`);
-          // Nothing of the board takes the focus.
-          for (let i = 0; i < 3; ++i) {
-            await page.keyboard.press("Tab");
-            assert.equal(await page.evaluate(() => document.activeElement.closest("#grid")), null, where);
-          }
-        } finally {
-          server.policy = null;
-          server.replaced.clear();
-          await page.close();
-        }
-      }
-    }
-  });
-
-  it("plays the arrow keys after a click on New game, Solve or Next, the focus on the board", async () => {
-    const page = await open();
-    await page.select("#distance", "5");
-    await page.click("#shuffle");
-    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after New game");
-    const start = await fieldText(page);
-    const move = ["L", "U", "R", "D"].find((m) => target(cellsOf(start), m) >= 0);
-    const key = Object.keys(arrowMove).find((k) => arrowMove[k] === move);
-    await page.keyboard.press(key);
-    assert.equal(await fieldText(page), textOf3(moved(cellsOf(start), move)));
-    await page.click("#solve");
-    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after Solve");
-    await page.click("#play"); // pause
-    await page.$eval("#slider", (slider) => {
-      slider.value = "0";
-      slider.dispatchEvent(new Event("input", { bubbles: true }));
-    });
-    await page.click("#next");
-    await page.keyboard.press("ArrowRight");
-    const n = movesOf(printed(textOf3(moved(cellsOf(start), move)))).length;
-    assert.equal(await textOf(page, "#position"), `move 2 of ${n}`);
-    await page.close();
-  });
-
-  it("hands the focus on when the focused button becomes disabled", async () => {
-    const page = await open(`?b=${short(farthest[0])}&at=30`);
-    await page.click("#next");
-    assert.equal(await textOf(page, "#position"), "move 31 of 31");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
-    await page.click("#prev");
-    await page.click("#next");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
-    // Undo at the start of a game hands it to Redo.
-    await typeBoard(page, goal);
-    await page.click('[data-cell="7"]');
-    await page.click("#undo");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "redo");
-    // Redo with nothing more to redo hands it to Undo.
-    await page.click("#redo");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "undo");
-    await page.close();
-  });
-
-  it("keeps the board, the counter, New game and the tools on screen on phones, the board centred", async () => {
-    const phones = [
-      { name: "360x640", width: 360, height: 640, mobile: true },
-      { name: "320x568", width: 320, height: 568, mobile: true },
-      { name: "740x360", width: 740, height: 360, mobile: true },
-    ];
-    for (const size of phones) {
-      const page = await open(`?b=${short(farthest[0])}`, size);
-      for (const selector of ["#shuffle", "#shuffle"]) {
-        const boxes = await page.evaluate(() =>
-          Object.fromEntries(
-            ["#grid", "#moves", "#shuffle", "#distance", "#undo", "#hint", "#solve", ".stage"].map((selector) => [
-              selector,
-              document.querySelector(selector).getBoundingClientRect().toJSON(),
-            ]),
-          ),
-        );
-        for (const [name, box] of Object.entries(boxes)) {
-          if (name !== ".stage") {
-            assert.ok(
-              box.top >= 0 && box.left >= 0 && box.bottom <= size.height && box.right <= size.width,
-              `${name} at ${size.name}: ${JSON.stringify(box)}`,
-            );
-          }
-        }
-        const grid = boxes["#grid"];
-        // Centred in its space: across the width upright, or as high as the window on its side.
-        if (size.height > size.width) {
-          const stage = boxes[".stage"];
-          assert.ok(Math.abs(grid.left + grid.width / 2 - (stage.left + stage.width / 2)) <= 1, `${size.name}: ${JSON.stringify([grid, stage])}`);
-          assert.ok(grid.width >= size.width * 0.75, `${size.name}: board ${grid.width} px`);
-        } else {
-          assert.ok(grid.height >= size.height * 0.85, `${size.name}: board ${grid.height} px`);
-        }
-        // A new game leaves all of it in place, nothing scrolled.
-        await page.click(selector);
-        assert.equal(await page.evaluate(() => window.scrollY), 0, size.name);
-      }
-      await page.close();
-    }
-  });
-
-  it("keeps the edges of the tiles, the hole, the mark and the goal in forced colours", async () => {
-    const page = await open();
-    const cdp = await page.createCDPSession();
-    await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
-    assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
-    const edge = (selector) =>
-      page.$eval(selector, (element) => {
-        const style = getComputedStyle(element);
-        const border = style.borderTopStyle !== "none" && parseFloat(style.borderTopWidth) >= 1;
-        const outline = style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 1;
-        return { border, outline, style: `${style.borderTopStyle} ${style.borderTopWidth} ${style.borderTopColor}` };
-      });
-    await typeBoard(page, farthest[1]);
-    await page.click("#hint");
-    const tile = await edge("#grid .tile:not([data-next])");
-    const hole = await edge("#grid .hole");
-    const marked = await edge("#grid [data-next]");
-    assert.ok(tile.border, `tile: ${tile.style}`);
-    assert.ok(hole.border, `hole: ${hole.style}`);
-    assert.ok(marked.border && marked.style !== tile.style, `mark: ${marked.style} beside ${tile.style}`);
-    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
-    await page.click('[data-cell="8"]');
-    const atGoal = await edge("#grid");
-    assert.ok(atGoal.outline, "goal");
-    await page.close();
-  });
-
-  it("adds a history entry for each new game, and keeps a game's counter and undo over a reload", async () => {
-    const page = await open();
-    await page.select("#distance", "6");
-    await page.click("#shuffle");
-    const first = await fieldText(page);
-    const one = movesOf(printed(first))[0];
-    await page.click(`[data-cell="${slidingCell(first, one)}"]`);
-    const firstMoved = textOf3(moved(cellsOf(first), one));
-    assert.equal(await fieldText(page), firstMoved);
-    await page.click("#shuffle");
-    const second = await fieldText(page);
-    assert.equal(await textOf(page, "#moves"), "0 moves");
-    // Back: the game before, as it was left.
-    await page.goBack();
-    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, firstMoved);
-    assert.equal(await textOf(page, "#moves"), "1 move");
-    assert.equal(await page.$eval("#undo", (button) => button.disabled), false);
-    await page.goForward();
-    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, second);
-    // A reload keeps the counter and the undo history.
-    const two = movesOf(printed(second))[0];
-    await page.click(`[data-cell="${slidingCell(second, two)}"]`);
-    await page.reload();
-    await page.waitForSelector("html[data-ready=true]");
-    assert.equal(await textOf(page, "#moves"), "1 move");
-    await page.click("#undo");
-    assert.equal(await fieldText(page), second);
-    assert.equal(await textOf(page, "#moves"), "0 moves");
-    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
-    assert.deepEqual(page.failures, []);
     await page.close();
   });
 
@@ -1067,24 +598,6 @@ describe("the page", () => {
     assert.equal(await textOf(page, "#moves"), "1 move");
     assert.equal(await page.evaluate(() => document.getElementById("grid").querySelector('[data-cell="5"]').textContent), "");
     await page.close();
-  });
-
-  it("uses the short link only for the tiles 1 to 8 and a hole, and reads no more than nine digits as one", async () => {
-    const page = await open();
-    const withZero = "[[I 0,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
-    await typeBoard(page, withZero);
-    assert.ok(page.url().includes("?board="), page.url());
-    await page.reload();
-    await page.waitForSelector("html[data-ready=true]");
-    assert.equal(await fieldText(page), withZero);
-    await page.close();
-    for (const digits of ["1234567801", "12345678", "12345678a"]) {
-      const linked = await open(`?b=${digits}`);
-      assert.equal(await fieldText(linked), digits);
-      await linked.click("#solve");
-      assert.equal(await textOf(linked, "#answer"), printed(digits), digits);
-      await linked.close();
-    }
   });
 
   it("moves nothing at the goal, breaks the answer only after a comma, and draws no grid for another shape", async () => {
@@ -1181,6 +694,464 @@ describe("the page", () => {
     assert.deepEqual(await timer(), ["ready", "0:00"]);
     await page.close();
   });
+});
+
+describe("the page: keys and focus", () => {
+  it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
+    const page = await open("", { width: 800, height: 420 }); // a page that can scroll
+    const board = "[[I 1,I 2,I 3],[I 4,Loch,I 5],[I 7,I 8,I 6]]";
+    const places = [
+      ["grid", '[data-cell="0"]', true],
+      ["page", null, true],
+      // On a button, a link or the help's summary (after a click on it, as after Tab) the
+      // arrows still play; the controls that use the arrows themselves keep them.
+      ...["#solve", "#hint", "#prev", "#play", "#speed", "#slider", "#distance", "#shuffle", "#link", "#board-text", "summary"].map(
+        (selector) => [selector, selector, !["#speed", "#slider", "#distance", "#board-text"].includes(selector)],
+      ),
+    ];
+    const focus = async (selector) => {
+      if (selector) {
+        await page.$eval(selector, (element) => {
+          element.disabled = false;
+          element.focus();
+        });
+      } else {
+        await page.evaluate(() => document.activeElement.blur());
+      }
+    };
+    for (const [name, selector, moves] of places) {
+      for (const key of Object.keys(arrowMove)) {
+        await typeBoard(page, board);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await focus(selector);
+        const focusedAt = await page.evaluate(() => window.scrollY); // a focus scrolls to its control
+        await page.keyboard.press(key);
+        const expected = moves ? textOf3(moved(cellsOf(board), arrowMove[key])) : board;
+        assert.equal(await fieldText(page), expected, `${key} on ${name}`);
+        if (name === "grid") {
+          // The focus follows the tile that moved: it is where the hole was.
+          assert.equal(await page.evaluate(() => document.activeElement.dataset.cell), "4", key);
+        }
+        if (moves) {
+          assert.equal(await page.evaluate(() => window.scrollY), focusedAt, `${key} on ${name} scrolled`);
+        }
+      }
+    }
+    // A refused move does not scroll the page either: the hole is on the bottom row.
+    await typeBoard(page, goal);
+    for (const selector of ['[data-cell="0"]', null]) {
+      await focus(selector);
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.keyboard.press("ArrowDown");
+      assert.equal(await fieldText(page), goal);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, "ArrowDown scrolled");
+    }
+    // With an answer shown, the arrows step through it and only that; the answer survives
+    // every key on every control.
+    await typeBoard(page, farthest[0]);
+    await page.click("#solve");
+    await page.click("#play");
+    const answer = printed(farthest[0]);
+    const steps = { ArrowLeft: 4, ArrowRight: 6, ArrowUp: 5, ArrowDown: 5 };
+    for (const [name, selector, moves] of places) {
+      for (const key of Object.keys(arrowMove)) {
+        await page.$eval("#slider", (slider) => {
+          slider.disabled = false;
+          slider.value = "5";
+          slider.dispatchEvent(new Event("input", { bubbles: true }));
+        });
+        await focus(selector);
+        await page.keyboard.press(key);
+        assert.equal(await textOf(page, "#answer"), answer, `${key} on ${name}`);
+        assert.equal(await fieldText(page), farthest[0], `${key} on ${name}`);
+        if (moves) {
+          assert.equal(await position(page), steps[key], `${key} on ${name}`);
+        } else if (name !== "#slider") {
+          assert.equal(await position(page), 5, `${key} on ${name}`);
+        }
+      }
+    }
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+
+  it("plays the arrow keys after a click on New game, Solve or Next, the focus on the board", async () => {
+    const page = await open();
+    await page.select("#distance", "5");
+    await page.click("#shuffle");
+    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after New game");
+    const start = await fieldText(page);
+    const move = ["L", "U", "R", "D"].find((m) => target(cellsOf(start), m) >= 0);
+    const key = Object.keys(arrowMove).find((k) => arrowMove[k] === move);
+    await page.keyboard.press(key);
+    assert.equal(await fieldText(page), textOf3(moved(cellsOf(start), move)));
+    await page.click("#solve");
+    assert.notEqual(await page.evaluate(() => document.activeElement.dataset.cell), undefined, "focus after Solve");
+    await page.click("#play"); // pause
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await page.click("#next");
+    await page.keyboard.press("ArrowRight");
+    const n = movesOf(printed(textOf3(moved(cellsOf(start), move)))).length;
+    assert.equal(await textOf(page, "#position"), `move 2 of ${n}`);
+    await page.close();
+  });
+
+  it("hands the focus on when the focused button becomes disabled", async () => {
+    const page = await open(`?b=${short(farthest[0])}&at=30`);
+    await page.click("#next");
+    assert.equal(await textOf(page, "#position"), "move 31 of 31");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
+    await page.click("#prev");
+    await page.click("#next");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "prev");
+    // Undo at the start of a game hands it to Redo.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    await page.click("#undo");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "redo");
+    // Redo with nothing more to redo hands it to Undo.
+    await page.click("#redo");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "undo");
+    await page.close();
+  });
+});
+
+describe("the page: announcements", () => {
+  it("announces each move once, autoplay at most once a second, and a failed reading once typing stops", async () => {
+    const page = await open(`?b=${short(farthest[0])}&at=0`);
+    const moves = movesOf(printed(farthest[0]));
+    const cells = cellsOf(farthest[0]);
+    const slides = (k, along) => `tile ${along[target(along, moves[k])]} slides ${tileWay[moves[k]]}`;
+    const heard = () => textOf(page, "#announce");
+    await page.evaluate(() => {
+      window.heard = [];
+      window.heardAt = [];
+      new MutationObserver(() => {
+        window.heard.push(document.getElementById("announce").textContent);
+        window.heardAt.push(performance.now());
+      }).observe(document.getElementById("announce"), { childList: true, characterData: true, subtree: true });
+    });
+    await page.click("#next");
+    assert.equal(await heard(), `Move 1 of 31: ${slides(0, cells)}`);
+    await page.click("#prev");
+    assert.equal(await heard(), "Back to move 0 of 31");
+    await page.select("#speed", "8");
+    await page.click("#play");
+    await page.waitForFunction(() => document.getElementById("play").getAttribute("aria-pressed") === "false");
+    const along = [cells];
+    for (const move of moves) {
+      along.push(moved(along.at(-1), move));
+    }
+    // The last move is heard, a second after the one before at the soonest.
+    const last = `Move 31 of 31: ${slides(30, along[30])}`;
+    await page.waitForFunction((text) => window.heard.at(-1) === text, {}, last);
+    const [spoken, at] = await page.evaluate(() => [window.heard, window.heardAt]);
+    assert.deepEqual(spoken.slice(0, 2), [`Move 1 of 31: ${slides(0, cells)}`, "Back to move 0 of 31"]);
+    const played = spoken.slice(2);
+    assert.ok(played.length >= 1 && played.length <= 6, played.join(" | "));
+    played.forEach((text, i) => {
+      const k = Number(text.split(" ")[1]);
+      assert.equal(text, `Move ${k} of 31: ${slides(k - 1, along[k - 1])}`);
+      if (i > 0) {
+        assert.ok(at[2 + i] - at[1 + i] >= 950, `${text}: ${(at[2 + i] - at[1 + i]).toFixed(0)} ms after the one before`);
+      }
+    });
+    // A pause says where the answer stands.
+    await page.select("#speed", "0.5");
+    await page.click("#play");
+    await page.click("#play");
+    const paused = await position(page);
+    assert.equal(
+      await heard(),
+      paused > 0 ? `Paused at move ${paused} of 31: ${slides(paused - 1, along[paused - 1])}` : "Paused at move 0 of 31",
+    );
+    // By hand.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    assert.equal(await heard(), "Move 1: tile 8 slides right");
+    await page.click('[data-cell="8"]');
+    assert.equal(await heard(), "Move 2: tile 8 slides left. Solved in 2 moves (best possible 0)");
+    // Typing: nothing while the keys come, the failure once they stop.
+    const typed = "[[I 1,I 2],[I 3";
+    await page.$eval("#board-text", (field) => {
+      field.value = "";
+      field.focus();
+    });
+    await page.evaluate(() => (window.heard = []));
+    // The keys come one after another within one task, so that no pause can fall between them.
+    const heardWhileTyping = await page.evaluate((text) => {
+      const field = document.getElementById("board-text");
+      for (const character of text) {
+        field.value += character;
+        field.dispatchEvent(new InputEvent("input", { bubbles: true, data: character, inputType: "insertText" }));
+      }
+      return [...window.heard];
+    }, typed);
+    assert.deepEqual(heardWhileTyping, []);
+    await page.waitForFunction(() => window.heard.length > 0);
+    // Another text typed after it: its failure is heard after the first's, and the first was
+    // heard once, not once a key.
+    const other = "[[I 1";
+    await page.$eval("#board-text", (field, value) => {
+      field.value = value;
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    }, other);
+    await page.waitForFunction(() => window.heard.length > 1);
+    // What is heard is what the page shows: the grid's note and the answer line.
+    const notBoard = (text) => `The text is not a board. ${printed(text)}`;
+    assert.deepEqual(await page.evaluate(() => window.heard), [notBoard(typed), notBoard(other)]);
+    // A text that reads again is said to, with its best count.
+    await typeBoard(page, farthest[1]);
+    await page.waitForFunction(() => window.heard.length > 2);
+    assert.deepEqual(await page.evaluate(() => window.heard.slice(2)), ["The text reads as a board again: best possible 31 moves"]);
+    // An undo names the tile it moved back.
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    await page.click("#undo");
+    assert.equal(await heard(), "Undone: tile 8 slides left, back to move 0");
+    await page.close();
+  });
+});
+
+describe("the page: the address and history", () => {
+  it("keeps the board in the address: reload, the short form, back and forward, links", async () => {
+    const page = await open();
+    await typeBoard(page, goal);
+    await page.click('[data-cell="7"]');
+    const once = "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]";
+    assert.ok(page.url().endsWith("?b=123456708"), page.url());
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), once);
+    // Any other text keeps the long form, as typed, readable or not.
+    for (const typed of ["[[I 1,I 2],[I 3,Loch]]&x=#?", "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,I 10,Loch]]"]) {
+      await typeBoard(page, typed);
+      assert.ok(page.url().includes("?board="), page.url());
+      await page.reload();
+      await page.waitForSelector("html[data-ready=true]");
+      assert.equal(await fieldText(page), typed);
+    }
+    const text = " ( [[I 6,I 4,I 7],[I 8,I 5,Loch],[I 3,I 2,I 1]] ) ";
+    await typeBoard(page, text);
+    assert.ok(page.url().includes("?board="), page.url());
+    // Stepping through an answer keeps the move shown.
+    await page.click("#solve");
+    await page.click("#play");
+    await page.$eval("#slider", (slider) => {
+      slider.value = "0";
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await page.click("#next");
+    await page.click("#next");
+    const stepped = page.url();
+    await page.goto(`${origin}/index.html?b=${short(goal)}`);
+    await page.waitForSelector("html[data-ready=true]");
+    await page.goBack();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(page.url(), stepped);
+    assert.equal(await fieldText(page), text);
+    assert.equal(await textOf(page, "#position"), "move 2 of 31");
+    assert.equal(await textOf(page, "#answer"), printed(text));
+    await page.goForward();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), goal);
+    // Link gives the address; the note goes with the next edit.
+    await page.click("#link");
+    await page.waitForSelector("#board-link");
+    assert.equal(await page.$eval("#board-link", (anchor) => anchor.href), `${origin}/index.html?b=123456780`);
+    await page.click('[data-cell="7"]');
+    assert.equal(await textOf(page, "#link-status"), "");
+    await page.click("#link");
+    await page.waitForSelector("#board-link");
+    await typeBoard(page, farthest[1]);
+    assert.equal(await textOf(page, "#link-status"), "");
+    await page.close();
+  });
+
+  it("takes a whole number of moves from a link's at=, and nothing else", async () => {
+    for (const at of ["1.5", "0.5", "1e-1", "-1", "+2", " 2", "0x2", "abc"]) {
+      const page = await open(`?b=${short(farthest[0])}&at=${encodeURIComponent(at)}`);
+      assert.equal(await textOf(page, "#position"), "move 0 of 31", at);
+      assert.deepEqual(await gridCells(page), cellsOf(farthest[0]), at);
+      await page.click("#next");
+      assert.equal(await textOf(page, "#position"), "move 1 of 31", at);
+      assert.deepEqual(page.failures, [], at);
+      await page.close();
+    }
+  });
+
+  it("adds a history entry for each new game, and keeps a game's counter and undo over a reload", async () => {
+    const page = await open();
+    await page.select("#distance", "6");
+    await page.click("#shuffle");
+    const first = await fieldText(page);
+    const one = movesOf(printed(first))[0];
+    await page.click(`[data-cell="${slidingCell(first, one)}"]`);
+    const firstMoved = textOf3(moved(cellsOf(first), one));
+    assert.equal(await fieldText(page), firstMoved);
+    await page.click("#shuffle");
+    const second = await fieldText(page);
+    assert.equal(await textOf(page, "#moves"), "0 moves");
+    // Back: the game before, as it was left.
+    await page.goBack();
+    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, firstMoved);
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    assert.equal(await page.$eval("#undo", (button) => button.disabled), false);
+    await page.goForward();
+    await page.waitForFunction((text) => document.getElementById("board-text").value === text, {}, second);
+    // A reload keeps the counter and the undo history.
+    const two = movesOf(printed(second))[0];
+    await page.click(`[data-cell="${slidingCell(second, two)}"]`);
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await textOf(page, "#moves"), "1 move");
+    await page.click("#undo");
+    assert.equal(await fieldText(page), second);
+    assert.equal(await textOf(page, "#moves"), "0 moves");
+    assert.equal(await page.$eval("#redo", (button) => button.disabled), false);
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+
+  it("uses the short link only for the tiles 1 to 8 and a hole, and reads no more than nine digits as one", async () => {
+    const page = await open();
+    const withZero = "[[I 0,I 2,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]";
+    await typeBoard(page, withZero);
+    assert.ok(page.url().includes("?board="), page.url());
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await fieldText(page), withZero);
+    await page.close();
+    for (const digits of ["1234567801", "12345678", "12345678a"]) {
+      const linked = await open(`?b=${digits}`);
+      assert.equal(await fieldText(linked), digits);
+      await linked.click("#solve");
+      assert.equal(await textOf(linked, "#answer"), printed(digits), digits);
+      await linked.close();
+    }
+  });
+});
+
+describe("the page: starting, from disk, under a policy and offline", () => {
+  it("holds exactly the page's files in its folder, and opens from disk", async () => {
+    assert.deepEqual(fs.readdirSync(site).sort(), [
+      "icon-192.png",
+      "icon-512.png",
+      "icon.svg",
+      "index.html",
+      "manifest.webmanifest",
+      "page.css",
+      "page.js",
+      "solve_wasm.js",
+      "sw.js",
+    ]);
+    const page = await newPage();
+    const file = new URL(`file://${path.join(site, "index.html")}`);
+    file.search = `?b=${short(farthest[1])}&at=3`;
+    await page.goto(file.href);
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal(await textOf(page, "#answer"), printed(farthest[1]));
+    assert.equal(await textOf(page, "#position"), "move 3 of 31");
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+
+  it("starts under a strict content security policy, or says that it could not", async () => {
+    const html = fs.readFileSync(path.join(site, "index.html"), "utf8");
+    const shipped = html.match(/http-equiv="Content-Security-Policy" content="([^"]+)"/)[1];
+    assert.ok(!shipped.split(/[\s;]+/).includes("'unsafe-eval'"), shipped);
+    const cases = [
+      { name: "the shipped policy", policy: shipped, works: true },
+      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", works: false },
+      {
+        name: "a module that throws at once",
+        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
+        works: false,
+      },
+      { name: "no module", replaced: ["/solve_wasm.js", null], works: false },
+      { name: "no script at all", policy: "default-src 'none'; style-src 'self'", works: false },
+    ];
+    for (const { name, policy = null, replaced, works } of cases) {
+      server.policy = policy;
+      if (replaced) {
+        server.replaced.set(...replaced);
+      }
+      const page = await newPage();
+      try {
+        await page.goto(`${origin}/index.html?b=${short(farthest[0])}&at=0`);
+        await page.waitForFunction(
+          () =>
+            document.documentElement.dataset.ready === "true" ||
+            getComputedStyle(document.getElementById("load-failure")).visibility === "visible",
+          { polling: 100 },
+        );
+        const ready = await page.evaluate(() => document.documentElement.dataset.ready === "true");
+        assert.equal(ready, works, name);
+        assert.equal(await isShown(page, "#load-failure"), !works, name);
+        if (works) {
+          assert.equal(await textOf(page, "#answer"), printed(farthest[0]), name);
+        }
+      } finally {
+        server.policy = null;
+        server.replaced.clear();
+        await page.close();
+      }
+    }
+  });
+
+  it("says where the board is why it cannot start, and offers no grid", async () => {
+    const cases = [
+      { name: "no module", replaced: ["/solve_wasm.js", null], says: /solve_wasm\.js is missing/ },
+      {
+        name: "a module that throws at once",
+        replaced: ["/solve_wasm.js", "function createSolveModule() { throw new Error('broken'); }"],
+        says: /stopped as it started: Error: broken/,
+      },
+      { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", says: /policy does not allow WebAssembly/ },
+      { name: "no page script", replaced: ["/page.js", null], says: /script did not run \(a file missing/ },
+    ];
+    for (const size of [{ width: 1280, height: 800 }, { width: 360, height: 640, mobile: true }]) {
+      for (const { name, policy = null, replaced, says } of cases) {
+        server.policy = policy;
+        server.replaced.set(...(replaced ?? ["/none", undefined]));
+        const page = await newPage(size);
+        try {
+          await page.goto(`${origin}/index.html?b=${short(farthest[0])}`);
+          await page.waitForFunction(
+            () => getComputedStyle(document.getElementById("load-failure")).visibility === "visible" &&
+              getComputedStyle(document.getElementById("load-failure")).display !== "none",
+            { polling: 100 },
+          );
+          const seen = await page.evaluate(() => {
+            const failure = document.getElementById("load-failure");
+            const stage = document.querySelector(".stage").getBoundingClientRect();
+            const offered = [...document.querySelectorAll("#grid button")].filter(
+              (cell) => cell.getClientRects().length > 0,
+            ).length;
+            return { text: failure.textContent, box: failure.getBoundingClientRect().toJSON(), stage: stage.toJSON(), offered };
+          });
+          const where = `${name}, ${size.width}`;
+          assert.match(seen.text, says, where);
+          assert.doesNotMatch(seen.text, /this browser/, where);
+          assert.equal(seen.offered, 0, `${where}: cells offered`);
+          assert.ok(seen.box.top >= 0 && seen.box.bottom <= size.height && seen.box.right <= size.width, `${where}: ${JSON.stringify(seen.box)}`);
+          assert.ok(seen.box.top >= seen.stage.top && seen.box.top < seen.stage.top + 10, `${where}: not where the board is`);
+          // Nothing of the board takes the focus.
+          for (let i = 0; i < 3; ++i) {
+            await page.keyboard.press("Tab");
+            assert.equal(await page.evaluate(() => document.activeElement.closest("#grid")), null, where);
+          }
+        } finally {
+          server.policy = null;
+          server.replaced.clear();
+          await page.close();
+        }
+      }
+    }
+  });
 
   it("installs as an app, and opens again offline over http, answering boards", async () => {
     const page = await newPage({ intercept: false });
@@ -1214,6 +1185,77 @@ describe("the page", () => {
       server.offline = false;
       await page.close();
     }
+  });
+});
+
+describe("the page: layout, colours and accessibility", () => {
+  it("keeps the board, the counter, New game and the tools on screen on phones, the board centred", async () => {
+    const phones = [
+      { name: "360x640", width: 360, height: 640, mobile: true },
+      { name: "320x568", width: 320, height: 568, mobile: true },
+      { name: "740x360", width: 740, height: 360, mobile: true },
+    ];
+    for (const size of phones) {
+      const page = await open(`?b=${short(farthest[0])}`, size);
+      for (const selector of ["#shuffle", "#shuffle"]) {
+        const boxes = await page.evaluate(() =>
+          Object.fromEntries(
+            ["#grid", "#moves", "#shuffle", "#distance", "#undo", "#hint", "#solve", ".stage"].map((selector) => [
+              selector,
+              document.querySelector(selector).getBoundingClientRect().toJSON(),
+            ]),
+          ),
+        );
+        for (const [name, box] of Object.entries(boxes)) {
+          if (name !== ".stage") {
+            assert.ok(
+              box.top >= 0 && box.left >= 0 && box.bottom <= size.height && box.right <= size.width,
+              `${name} at ${size.name}: ${JSON.stringify(box)}`,
+            );
+          }
+        }
+        const grid = boxes["#grid"];
+        // Centred in its space: across the width upright, or as high as the window on its side.
+        if (size.height > size.width) {
+          const stage = boxes[".stage"];
+          assert.ok(Math.abs(grid.left + grid.width / 2 - (stage.left + stage.width / 2)) <= 1, `${size.name}: ${JSON.stringify([grid, stage])}`);
+          assert.ok(grid.width >= size.width * 0.75, `${size.name}: board ${grid.width} px`);
+        } else {
+          assert.ok(grid.height >= size.height * 0.85, `${size.name}: board ${grid.height} px`);
+        }
+        // A new game leaves all of it in place, nothing scrolled.
+        await page.click(selector);
+        assert.equal(await page.evaluate(() => window.scrollY), 0, size.name);
+      }
+      await page.close();
+    }
+  });
+
+  it("keeps the edges of the tiles, the hole, the mark and the goal in forced colours", async () => {
+    const page = await open();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
+    assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
+    const edge = (selector) =>
+      page.$eval(selector, (element) => {
+        const style = getComputedStyle(element);
+        const border = style.borderTopStyle !== "none" && parseFloat(style.borderTopWidth) >= 1;
+        const outline = style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 1;
+        return { border, outline, style: `${style.borderTopStyle} ${style.borderTopWidth} ${style.borderTopColor}` };
+      });
+    await typeBoard(page, farthest[1]);
+    await page.click("#hint");
+    const tile = await edge("#grid .tile:not([data-next])");
+    const hole = await edge("#grid .hole");
+    const marked = await edge("#grid [data-next]");
+    assert.ok(tile.border, `tile: ${tile.style}`);
+    assert.ok(hole.border, `hole: ${hole.style}`);
+    assert.ok(marked.border && marked.style !== tile.style, `mark: ${marked.style} beside ${tile.style}`);
+    await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
+    await page.click('[data-cell="8"]');
+    const atGoal = await edge("#grid");
+    assert.ok(atGoal.outline, "goal");
+    await page.close();
   });
 
   it("folds the board text's panel away, one click from open, as it was left", async () => {
@@ -1249,36 +1291,6 @@ describe("the page", () => {
     assert.equal(await panelOpen(), true);
     await page.close();
   });
-
-  // The page's states to check, each set up on a page just opened.
-  const states = [
-    ["fresh", async () => {}],
-    ["an answer mid-play", async (page) => page.click("#next")],
-    ["playing", async (page) => page.click("#play")],
-    ["a hint", async (page) => {
-      await typeBoard(page, farthest[1]);
-      await page.click("#hint");
-    }],
-    ["solved by hand", async (page) => {
-      await typeBoard(page, "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,Loch,I 8]]");
-      await page.click('[data-cell="8"]');
-    }],
-    ["an unreadable text", async (page) => typeBoard(page, "[[I 1")],
-    ["another shape", async (page) => typeBoard(page, "[[I 1,I 2],[I 3,Loch]]")],
-    ["long numbers", async (page) => typeBoard(page, "[[I 123456789,I -2147483648,I 3],[I 4,I 5,I 6],[I 7,I 8,Loch]]")],
-    ["a link and the help", async (page) => {
-      await page.click("#link");
-      // The link's line is written once the clipboard answers; the help is opened after it,
-      // with a click that waits for the summary to be on screen and still.
-      await page.waitForSelector("#board-link");
-      await page.locator(".help summary").click();
-      await page.waitForSelector("details.help[open]");
-    }],
-  ];
-  const sizes = [
-    { name: "desktop", width: 1280, height: 800 },
-    { name: "phone", width: 360, height: 740, mobile: true },
-  ];
 
   it("has no accessibility violations in any state, at both widths, light and dark", async () => {
     for (const size of sizes) {
@@ -1398,7 +1410,9 @@ describe("the page", () => {
       await page.close();
     }
   });
+});
 
+describe("the page: figures", () => {
   it("saves screenshots mid-play, and prints the page's figures", async (t) => {
     for (const size of sizes) {
       for (const scheme of ["light", "dark"]) {

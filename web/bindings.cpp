@@ -16,11 +16,14 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <solve/solve.hpp>
@@ -74,27 +77,24 @@ std::optional<solve::Board> boardOf(const val& rows) {
     return board;
 }
 
-std::optional<solve::Path> pathOf(std::string_view moves) {
+// The path of one-letter moves, each letter the one `solve::directionLetter` gives; the
+// refused move for any other character.
+solve::Result<solve::Path> pathOf(std::string_view moves) {
     solve::Path path;
-    for (const char move : moves) {
-        switch (move) {
-            case 'L':
-                path.push_back(solve::Direction::L);
-                break;
-            case 'R':
-                path.push_back(solve::Direction::R);
-                break;
-            case 'U':
-                path.push_back(solve::Direction::U);
-                break;
-            case 'D':
-                path.push_back(solve::Direction::D);
-                break;
-            default:
-                return std::nullopt;
+    for (const char letter : moves) {
+        const auto* direction = std::find_if(
+            solve::moveOrder.begin(), solve::moveOrder.end(),
+            [letter](solve::Direction d) { return solve::directionLetter(d) == letter; });
+        if (direction == solve::moveOrder.end()) {
+            return solve::Failure::RefusedMove;
         }
+        path.push_back(*direction);
     }
     return path;
+}
+
+std::string letterOf(solve::Direction direction) {
+    return std::string(1, solve::directionLetter(direction));
 }
 
 val cellValue(std::size_t row, std::size_t column) {
@@ -144,7 +144,7 @@ val slideValue(const solve::Board& before, const solve::Board& after, solve::Dir
                       : toRow < fromRow       ? "up"
                                               : "down";
     val slide = val::object();
-    slide.set("move", std::string(solve::directionName(move)));
+    slide.set("move", letterOf(move));
     slide.set("tile", tile);
     slide.set("from", cellValue(fromRow, fromColumn));
     slide.set("to", cellValue(toRow, toColumn));
@@ -152,6 +152,7 @@ val slideValue(const solve::Board& before, const solve::Board& after, solve::Dir
     return slide;
 }
 
+// {ok: false, failure}: the library's own text for the failure.
 val failed(solve::Failure failure) {
     val outcome = val::object();
     outcome.set("ok", false);
@@ -165,111 +166,120 @@ val succeeded() {
     return outcome;
 }
 
+// The outcome of a step that may fail: what `then` makes of its value, or the failure, so
+// that each call reads as its steps one after another.
+template <typename T, typename Then>
+val orFailed(const solve::Result<T>& result, Then&& then) {
+    return result ? std::forward<Then>(then)(result.value()) : failed(result.error());
+}
+
+// The text of each board that `boardOf` finds in the items, in order; the failure of the
+// first that cannot be written.
+template <typename Items, typename BoardOf>
+solve::Result<std::vector<std::string>> textsOf(const Items& items, BoardOf boardOf) {
+    std::vector<std::string> texts;
+    for (const auto& item : items) {
+        solve::Result<std::string> text = solve::boardText(boardOf(item));
+        if (!text) {
+            return text.error();
+        }
+        texts.push_back(std::move(text).value());
+    }
+    return texts;
+}
+
+// {ok, board, text}: a board as an array of rows and in the notation.
+val boardOutcome(const solve::Board& board) {
+    return orFailed(solve::boardText(board), [&board](const std::string& text) {
+        val outcome = succeeded();
+        outcome.set("board", boardValue(board));
+        outcome.set("text", text);
+        return outcome;
+    });
+}
+
 // {ok, board, text}: the board a text holds and its text in the notation, or the
 // unreadable failure.
 val readBoard(const std::string& text) {
-    const solve::Result<solve::Board> board = solve::readBoard(text);
-    if (!board) {
-        return failed(board.error());
-    }
-    const solve::Result<std::string> canonical = solve::boardText(board.value());
-    if (!canonical) {
-        return failed(canonical.error());
-    }
-    val outcome = succeeded();
-    outcome.set("board", boardValue(board.value()));
-    outcome.set("text", canonical.value());
-    return outcome;
+    return orFailed(solve::readBoard(text), boardOutcome);
 }
 
 // {ok, moves, line}: the answer for a board text, its moves and the line `solve` prints for
 // it, or the failure `solve` reports.
 val solveText(const std::string& text) {
-    const solve::Result<solve::Path> path = solve::solveText(text);
-    if (!path) {
-        return failed(path.error());
-    }
-    const solve::Result<std::string> line = solve::pathLine(path.value());
-    if (!line) {
-        return failed(line.error());
-    }
-    std::string moves;
-    for (const solve::Direction move : path.value()) {
-        moves += solve::directionName(move);
-    }
-    val outcome = succeeded();
-    outcome.set("moves", moves);
-    outcome.set("line", line.value());
-    return outcome;
+    return orFailed(solve::solveText(text), [](const solve::Path& path) {
+        return orFailed(solve::pathLine(path), [&path](const std::string& line) {
+            std::string moves;
+            for (const solve::Direction move : path) {
+                moves += solve::directionLetter(move);
+            }
+            val outcome = succeeded();
+            outcome.set("moves", moves);
+            outcome.set("line", line);
+            return outcome;
+        });
+    });
 }
 
 // {ok, boards, texts, slides}: the board after each of the moves made on the board a text
 // holds, as arrays and in the notation, and the slide of each move; the failure when the text
 // does not read or a move is refused.
 val boardsAlong(const std::string& text, const std::string& moves) {
-    const solve::Result<solve::Board> board = solve::readBoard(text);
-    if (!board) {
-        return failed(board.error());
-    }
-    const std::optional<solve::Path> path = pathOf(moves);
-    if (!path) {
-        return failed(solve::Failure::RefusedMove);
-    }
-    const solve::Result<std::vector<solve::Board>> boards =
-        solve::boardsAlong(board.value(), *path);
-    if (!boards) {
-        return failed(boards.error());
-    }
-    val arrays = val::array();
-    val texts = val::array();
-    val slides = val::array();
-    const solve::Board* before = &board.value();
-    for (std::size_t i = 0; i < boards.value().size(); ++i) {
-        const solve::Board& along = boards.value()[i];
-        const solve::Result<std::string> canonical = solve::boardText(along);
-        if (!canonical) {
-            return failed(canonical.error());
-        }
-        arrays.call<void>("push", boardValue(along));
-        texts.call<void>("push", canonical.value());
-        slides.call<void>("push", slideValue(*before, along, (*path)[i]));
-        before = &along;
-    }
-    val outcome = succeeded();
-    outcome.set("boards", arrays);
-    outcome.set("texts", texts);
-    outcome.set("slides", slides);
-    return outcome;
+    return orFailed(solve::readBoard(text), [&moves](const solve::Board& board) {
+        return orFailed(pathOf(moves), [&board](const solve::Path& path) {
+            return orFailed(
+                solve::boardsAlong(board, path), [&](const std::vector<solve::Board>& boards) {
+                    return orFailed(textsOf(boards, std::identity{}),
+                                    [&](const std::vector<std::string>& texts) {
+                                        val arrays = val::array();
+                                        val textValues = val::array();
+                                        val slides = val::array();
+                                        const solve::Board* before = &board;
+                                        for (std::size_t i = 0; i < boards.size(); ++i) {
+                                            arrays.call<void>("push", boardValue(boards[i]));
+                                            textValues.call<void>("push", texts[i]);
+                                            slides.call<void>(
+                                                "push", slideValue(*before, boards[i], path[i]));
+                                            before = &boards[i];
+                                        }
+                                        val outcome = succeeded();
+                                        outcome.set("boards", arrays);
+                                        outcome.set("texts", textValues);
+                                        outcome.set("slides", slides);
+                                        return outcome;
+                                    });
+                });
+        });
+    });
 }
 
 // {ok, moves}: the moves the board a text holds admits, in the order L, U, R, D, each with
 // the board it gives (`board`, `text`) and its slide (`slide`); the failure when the text
 // does not read.
 val admittedMoves(const std::string& text) {
-    const solve::Result<solve::Board> board = solve::readBoard(text);
-    if (!board) {
-        return failed(board.error());
-    }
-    const solve::Result<std::vector<solve::Move>> moves = solve::admittedMoves(board.value());
-    if (!moves) {
-        return failed(moves.error());
-    }
-    val list = val::array();
-    for (const solve::Move& move : moves.value()) {
-        const solve::Result<std::string> canonical = solve::boardText(move.board);
-        if (!canonical) {
-            return failed(canonical.error());
-        }
-        val entry = val::object();
-        entry.set("move", std::string(solve::directionName(move.direction)));
-        entry.set("board", boardValue(move.board));
-        entry.set("text", canonical.value());
-        entry.set("slide", slideValue(board.value(), move.board, move.direction));
-        list.call<void>("push", entry);
-    }
-    val outcome = succeeded();
-    outcome.set("moves", list);
-    return outcome;
+    return orFailed(solve::readBoard(text), [](const solve::Board& board) {
+        return orFailed(solve::admittedMoves(board), [&board](
+                                                         const std::vector<solve::Move>& moves) {
+            const auto boardOfMove = [](const solve::Move& move) -> const solve::Board& {
+                return move.board;
+            };
+            return orFailed(
+                textsOf(moves, boardOfMove), [&](const std::vector<std::string>& texts) {
+                    val list = val::array();
+                    for (std::size_t i = 0; i < moves.size(); ++i) {
+                        val entry = val::object();
+                        entry.set("move", letterOf(moves[i].direction));
+                        entry.set("board", boardValue(moves[i].board));
+                        entry.set("text", texts[i]);
+                        entry.set("slide", slideValue(board, moves[i].board, moves[i].direction));
+                        list.call<void>("push", entry);
+                    }
+                    val outcome = succeeded();
+                    outcome.set("moves", list);
+                    return outcome;
+                });
+        });
+    });
 }
 
 // The distance of every board of three rows of three, made once by the page (a few
@@ -301,7 +311,7 @@ class Distances {
         }
         val outcome = val::object();
         outcome.set("distance", distance);
-        outcome.set("first", first ? val(std::string(solve::directionName(*first))) : val::null());
+        outcome.set("first", first ? val(letterOf(*first)) : val::null());
         return outcome;
     }
 
@@ -324,18 +334,7 @@ class Distances {
         if (!table_.value().draw(at, seed, drawn)) {
             return failed(solve::Failure::NoSuchDistance);
         }
-        const solve::Result<solve::Board> board = solve::boardOf(drawn[0]);
-        if (!board) {
-            return failed(board.error());
-        }
-        const solve::Result<std::string> text = solve::boardText(board.value());
-        if (!text) {
-            return failed(text.error());
-        }
-        val outcome = succeeded();
-        outcome.set("board", boardValue(board.value()));
-        outcome.set("text", text.value());
-        return outcome;
+        return orFailed(solve::boardOf(drawn[0]), boardOutcome);
     }
 
   private:

@@ -4,17 +4,119 @@
 // and where, the answer, its length and its first move, and the boards drawn by Shuffle.
 // This script only draws what the library answers and keeps track of where the player is.
 //
+// It is built as a small game: the values of the game by hand, its clock and the answer on
+// display, each with pure transitions (`games`, `clocks`, `answers`); `render`, which draws
+// the page as it stands; and the input (`inputs`), which reads keys and swipes as what they
+// ask of the game, for the handlers that `start` sets up.
+//
 // The answer shown in #answer is what `solve` prints for the board text, byte for byte,
 // without its last line feed: the answer line on success, and on failure the program's
 // name, ": " and the failure's text (the exhausted queue's text keeps its own line feed).
 "use strict";
 
 (() => {
+  // THE GAME BY HAND, as a value and its transitions: the text of the board it started from
+  // (`start`, null for none), the texts of the boards before each move made (`past`, for
+  // undo) and of those undone (`future`, for redo), New game's choice of distance that it
+  // came from (`choice`, null for a typed or linked board), and whether its result is a new
+  // best (`newBest`, with the result `kept`). Each transition gives a new value and leaves
+  // the one it was given as it was; the boards and their moves are the module's.
+  const games = {
+    // A game from the board of the text `start`, of New game's choice or of none.
+    begun: (start, choice = null) => ({ start, past: [], future: [], choice, newBest: false }),
+    // The game as kept for a history entry: its first board, and its moves made and undone.
+    restored: (saved) => ({ ...games.begun(saved.start), past: [...saved.past], future: [...saved.future] }),
+    // A move made from the board of the text `from`: nothing is left to redo.
+    moved: (game, from) => ({ ...game, past: [...game.past, from], future: [] }),
+    // The last move taken back from the board of the text `from`, to be made again by redo.
+    undone: (game, from) => ({ ...game, past: game.past.slice(0, -1), future: [...game.future, from] }),
+    // The last move undone made again from the board of the text `from`.
+    redone: (game, from) => ({ ...game, past: [...game.past, from], future: game.future.slice(0, -1) }),
+    // The game's result, a new best for its choice.
+    bettered: (game, result) => ({ ...game, newBest: true, kept: result }),
+  };
+
+  // THE GAME'S CLOCK, as a value and its transitions: the time counted so far (`ms`), since
+  // when it has run (`since`, a time of performance.now(), null while it stands), and where
+  // it stands (`state`): "ready" before the game's first move, "running", "paused" while the
+  // page is hidden, "stopped" at the goal. The transitions take the time they happen at.
+  const clocks = {
+    ready: () => ({ ms: 0, since: null, state: "ready" }),
+    // The time counted at `now`.
+    time: (clock, now) => clock.ms + (clock.since === null ? 0 : now - clock.since),
+    // Started by the game's first move, standing at once when the page is hidden.
+    started: (clock, now, hidden) =>
+      clock.state !== "ready" ? clock : { ms: clock.ms, since: hidden ? null : now, state: hidden ? "paused" : "running" },
+    // Standing while the page is hidden.
+    paused: (clock, now) => (clock.state !== "running" ? clock : { ms: clocks.time(clock, now), since: null, state: "paused" }),
+    // Running again when the page is shown.
+    resumed: (clock, now) => (clock.state !== "paused" ? clock : { ...clock, since: now, state: "running" }),
+    // Stopped at the goal, for good.
+    stopped: (clock, now) =>
+      clock.state !== "running" && clock.state !== "paused" ? clock : { ms: clocks.time(clock, now), since: null, state: "stopped" },
+  };
+
+  // THE ANSWER ON DISPLAY, as a value: the text typed (`fieldText`), the board it answers
+  // (`text`, `board`), its moves (`moves`), the boards after each move (`texts`, `boards`)
+  // and each move's slide (`slides`), all the module's; with the move shown, a position from
+  // 0 to the number of moves.
+  const answers = {
+    // The board shown at the position.
+    boardAt: (answer, position) =>
+      position > 0
+        ? { text: answer.texts[position - 1], board: answer.boards[position - 1] }
+        : { text: answer.text, board: answer.board },
+    // A step from the position `from` to the move `k`, kept within the answer: the position
+    // it reaches, and the slide it makes when it is one move away (`backwards` when it takes
+    // that move back).
+    stepped: (answer, from, k) => {
+      const n = answer ? answer.moves.length : 0;
+      const position = Math.max(0, Math.min(n, k));
+      if (answer && position === from + 1) {
+        return { position, slide: answer.slides[position - 1], backwards: false };
+      }
+      if (answer && position === from - 1) {
+        return { position, slide: answer.slides[position], backwards: true };
+      }
+      return { position, slide: null, backwards: false };
+    },
+  };
+
   const program = "solve";
   const arrowMoves = { ArrowLeft: "L", ArrowUp: "U", ArrowRight: "R", ArrowDown: "D" };
   const arrowWays = { ArrowLeft: "left", ArrowUp: "up", ArrowRight: "right", ArrowDown: "down" };
   const typingPause = 800; // ms without a key before a failed reading is announced
   const swipeLength = 24; // px
+
+  // INPUT, as what it asks of the game: pure readings of a key and of a swipe.
+  const inputs = {
+    // What a key asks: {kind: "undo"} or {kind: "redo"} for Ctrl+Z and Ctrl+Shift+Z (or
+    // Meta), {kind: "arrow", move, way, step} for an arrow (the hole's move, its way, and the
+    // step through an answer it makes: -1, 1 or 0); null for a key that is not the game's:
+    // any key in the text field or on a control that uses it itself (`typing`), and an arrow
+    // with Alt, Ctrl or Meta, which are the browser's.
+    ofKey: ({ key, code, altKey, ctrlKey, metaKey, shiftKey }, typing) => {
+      if (typing) {
+        return null;
+      }
+      if ((ctrlKey || metaKey) && !altKey && code === "KeyZ") {
+        return { kind: shiftKey ? "redo" : "undo" };
+      }
+      if (!(key in arrowMoves) || altKey || ctrlKey || metaKey) {
+        return null;
+      }
+      const step = key === "ArrowLeft" ? -1 : key === "ArrowRight" ? 1 : 0;
+      return { kind: "arrow", move: arrowMoves[key], way: arrowWays[key], step };
+    },
+    // The way a tile goes for a swipe of dx, dy pixels: "left", "up", "right" or "down",
+    // along the longer of the two; null for a stroke too short to be a swipe.
+    swipeWay: (dx, dy) => {
+      if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeLength) {
+        return null;
+      }
+      return Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? "left" : "right") : dy < 0 ? "up" : "down";
+    },
+  };
 
   const $ = (id) => document.getElementById(id);
   const root = document.documentElement;
@@ -30,9 +132,9 @@
   // The board on the grid when no answer is shown: {text, board}, or null when the field's
   // text does not read.
   let current = null;
-  // The game by hand since the board was last set: the texts of the boards before each move
-  // made (for undo) and of those undone (for redo), and the board it started from.
-  let game = { start: null, past: [], future: [], choice: null, newBest: false };
+  // The game by hand since the board was last set: a plain value that only the transitions
+  // of `games` below replace.
+  let game = games.begun(null);
   let hint = false;
   // The answer on display: the board it answers, its moves, the boards after each move and
   // each move's slide; null when no answer is shown.
@@ -45,11 +147,8 @@
   let readAgain = false; // the field's text did not read: say so when it reads again
   let spokenAt = -Infinity; // when autoplay last announced a move (performance.now())
   let endTimer = null; // the announcement of autoplay's last move, held to one a second
-  // The game's clock: the time counted so far, and since when it has run (performance.now(),
-  // null while it stands). It starts at the game's first move, stops at the goal, and stands
-  // while the page is hidden.
-  let clock = { ms: 0, since: null, state: "ready" };
-  let clockTicker = null;
+  let clock = clocks.ready();
+  let clockTicker = null; // redraws the clock while it runs
 
   const plural = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
   const cellIndex = ([row, column]) => row * 3 + column;
@@ -64,12 +163,7 @@
 
   // The board on the grid.
   function shown() {
-    if (answer) {
-      return position > 0
-        ? { text: answer.texts[position - 1], board: answer.boards[position - 1] }
-        : { text: answer.text, board: answer.board };
-    }
-    return current;
+    return answer ? answers.boardAt(answer, position) : current;
   }
 
   // {distance, first} of a text from the table; distance -1 where it knows none.
@@ -93,11 +187,36 @@
     }
   }
 
-  // The slide to draw and the next tile to mark come with a redraw.
+  // The moves the module admits on a board shown, each with its slide; none for a board that
+  // is not drawn.
+  function admittedOn(board) {
+    if (!board || !isThreeByThree(board.board)) {
+      return [];
+    }
+    const admitted = solve.admittedMoves(board.text);
+    return admitted.ok ? admitted.moves.filter((move) => move.slide) : [];
+  }
+
+  // The tile to mark as the one that slides next: the answer's next move, or the hint's;
+  // null for none.
+  function nextSlide(board) {
+    if (answer) {
+      return position < answer.moves.length ? answer.slides[position] : null;
+    }
+    if (!hint || !board) {
+      return null;
+    }
+    const first = standing(board.text).first;
+    const move = shownMoves.find((m) => m.move === first);
+    return move ? move.slide : null;
+  }
+
+  // Draws the page as it stands; the slide to draw comes with a redraw.
   function render(slide = null, backwards = false) {
     const focused = document.activeElement;
     const board = shown();
-    drawGrid(board, slide, backwards);
+    shownMoves = admittedOn(board);
+    drawGrid(board, nextSlide(board), slide, backwards);
     drawScore(board);
     drawPlayer();
     drawClock();
@@ -106,22 +225,9 @@
     handFocusOn(focused);
   }
 
-  function drawGrid(board, slide, backwards) {
+  function drawGrid(board, next, slide, backwards) {
     const note = $("grid-note");
     const threeByThree = board && isThreeByThree(board.board);
-    shownMoves = [];
-    if (threeByThree) {
-      const admitted = solve.admittedMoves(board.text);
-      shownMoves = admitted.ok ? admitted.moves.filter((move) => move.slide) : [];
-    }
-    let next = null;
-    if (answer && position < answer.moves.length) {
-      next = answer.slides[position];
-    } else if (!answer && hint && board) {
-      const first = standing(board.text).first;
-      const move = shownMoves.find((m) => m.move === first);
-      next = move ? move.slide : null;
-    }
     if (!threeByThree) {
       // No board is drawn: the grid holds only the note that says why.
       cells.forEach((cell) => {
@@ -414,17 +520,9 @@
 
   // Goes to the board after `k` moves of the answer; one step forward or back slides its
   // tile and is announced.
-  function goTo(k, announced = false) {
+  function goTo(to, announced = false) {
     const n = answer ? answer.moves.length : 0;
-    k = Math.max(0, Math.min(n, k));
-    let slide = null;
-    let backwards = false;
-    if (answer && k === position + 1) {
-      slide = answer.slides[k - 1];
-    } else if (answer && k === position - 1) {
-      slide = answer.slides[k];
-      backwards = true;
-    }
+    const { position: k, slide, backwards } = answers.stepped(answer, position, to);
     position = k;
     if (slide && isThreeByThree(answer.board)) {
       moveFocusTo(cellIndex(backwards ? slide.from : slide.to), focusInGrid());
@@ -454,7 +552,7 @@
     clearLinkStatus();
     const read = solve.readBoard(field.value);
     current = read.ok ? { text: read.text, board: read.board } : null;
-    game = { start: current ? current.text : null, past: [], future: [], choice: null, newBest: false };
+    game = games.begun(current ? current.text : null);
     resetClock();
     hint = false;
     if (!read.ok) {
@@ -482,7 +580,7 @@
     }
     if (!current || current.text !== read.text) {
       current = { text: read.text, board: read.board };
-      game = { start: current.text, past: [], future: [] };
+      game = games.begun(current.text);
     }
     const solved = solve.solveText(text);
     const along = solved.ok ? solve.boardsAlong(text, solved.moves) : solved;
@@ -515,19 +613,18 @@
     const from = shown();
     if (answer) {
       if (position > 0) {
-        game = { start: from.text, past: [], future: [] };
+        game = games.begun(from.text);
       }
       clearAnswer();
     }
-    game.past.push(from.text);
-    game.future = [];
+    game = games.moved(game, from.text);
     setBoard(move, follow);
     afterMove();
     announceMove(move.slide);
   }
 
   // The clock and the best result follow the game's moves.
-  const clockTime = () => clock.ms + (clock.since === null ? 0 : performance.now() - clock.since);
+  const clockTime = () => clocks.time(clock, performance.now());
   const timeText = (ms) => {
     const seconds = Math.floor(ms / 1000);
     return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
@@ -542,35 +639,27 @@
     timer.dataset.state = clock.state;
   }
 
-  function runClock(running) {
-    clearInterval(clockTicker);
-    clockTicker = null;
-    if (running) {
-      clock.since = performance.now();
-      clockTicker = setInterval(drawClock, 250);
-    } else if (clock.since !== null) {
-      clock.ms += performance.now() - clock.since;
-      clock.since = null;
+  // The clock becomes `next`: the ticker runs while it does, and it is drawn.
+  function setClock(next) {
+    clock = next;
+    const running = clock.since !== null;
+    if (running !== (clockTicker !== null)) {
+      clearInterval(clockTicker);
+      clockTicker = running ? setInterval(drawClock, 250) : null;
     }
-  }
-
-  function resetClock() {
-    runClock(false);
-    clock = { ms: 0, since: null, state: "ready" };
     drawClock();
   }
+
+  const resetClock = () => setClock(clocks.ready());
 
   function afterMove() {
-    if (clock.state === "ready") {
-      clock.state = document.hidden ? "paused" : "running";
-      runClock(!document.hidden);
-    }
-    if (current && current.text === goalText && (clock.state === "running" || clock.state === "paused")) {
-      runClock(false);
-      clock.state = "stopped";
+    const now = performance.now();
+    const started = clocks.started(clock, now, document.hidden);
+    const atGoal = current && current.text === goalText;
+    setClock(atGoal ? clocks.stopped(started, now) : started);
+    if (atGoal && started.state !== clock.state) {
       keepResult();
     }
-    drawClock();
   }
 
   // The best result of each choice of New game's distance, kept on this machine only: the
@@ -596,13 +685,12 @@
     const result = { over: game.past.length - fromStart, ms: Math.round(clockTime()) };
     const kept = bestOf(game.choice);
     if (!kept || result.over < kept.over || (result.over === kept.over && result.ms < kept.ms)) {
-      game.newBest = true;
+      game = games.bettered(game, result);
       try {
         localStorage.setItem(recordKey(game.choice), JSON.stringify(result));
       } catch {
         // No storage: the best is said now, and not kept.
       }
-      game.kept = result;
     }
     drawRecord();
   }
@@ -638,21 +726,21 @@
   }
 
   // Undo and redo go to a board one move away, with the library's move that leads there.
-  function travel(fromStack, toStack, undoing) {
+  function travel(undoing) {
     if (answer) {
       clearAnswer();
       render();
     }
-    if (fromStack.length === 0 || !current) {
+    const stack = undoing ? game.past : game.future;
+    if (stack.length === 0 || !current) {
       return;
     }
-    const target = fromStack[fromStack.length - 1];
+    const target = stack[stack.length - 1];
     const move = shownMoves.find((m) => m.text === target);
     if (!move) {
       return;
     }
-    fromStack.pop();
-    toStack.push(current.text);
+    game = (undoing ? games.undone : games.redone)(game, current.text);
     setBoard(move, focusInGrid());
     afterMove();
     if (undoing) {
@@ -662,8 +750,8 @@
     }
   }
 
-  const undo = () => travel(game.past, game.future, true);
-  const redo = () => travel(game.future, game.past, false);
+  const undo = () => travel(true);
+  const redo = () => travel(false);
 
   function refuse(cell, what) {
     if (cell) {
@@ -714,7 +802,7 @@
       field.value = drawn.text;
       pushNext = true;
       readField();
-      game.choice = chosen;
+      game = games.begun(game.start, chosen);
       drawRecord();
       announce(`Shuffled: best possible ${plural(standing(drawn.text).distance, "move")}`);
     }
@@ -746,29 +834,28 @@
   // the controls that use them themselves (the slider, the selects).
   function onKey(event) {
     const target = event.target;
-    const typing = target.closest && target.closest("textarea, input, select, [contenteditable]");
-    const onBoard = !typing;
-    if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === "KeyZ" && !typing) {
-      event.preventDefault();
-      (event.shiftKey ? redo : undo)();
-      return;
-    }
-    if (!(event.key in arrowMoves) || !onBoard || event.altKey || event.ctrlKey || event.metaKey) {
+    const typing = Boolean(target.closest && target.closest("textarea, input, select, [contenteditable]"));
+    const action = inputs.ofKey(event, typing);
+    if (action === null) {
       return;
     }
     event.preventDefault(); // a refused move does not scroll the page either
+    if (action.kind !== "arrow") {
+      (action.kind === "redo" ? redo : undo)();
+      return;
+    }
     if (answer) {
-      if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
+      if (action.step !== 0) {
         setPlaying(false);
-        step(event.key === "ArrowLeft" ? -1 : 1);
+        step(action.step);
       }
       return;
     }
-    const move = shownMoves.find((m) => m.move === arrowMoves[event.key]);
+    const move = shownMoves.find((m) => m.move === action.move);
     if (move) {
       moveByHand(move, grid.contains(target));
     } else if (current && isThreeByThree(current.board)) {
-      refuse(null, `The hole cannot move ${arrowWays[event.key]}`);
+      refuse(null, `The hole cannot move ${action.way}`);
     }
   }
 
@@ -784,14 +871,12 @@
       if (!start) {
         return;
       }
-      const dx = event.clientX - start.x;
-      const dy = event.clientY - start.y;
+      const way = inputs.swipeWay(event.clientX - start.x, event.clientY - start.y);
       start = null;
-      if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeLength) {
+      if (way === null) {
         return;
       }
       swiped = true;
-      const way = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? "left" : "right") : dy < 0 ? "up" : "down";
       const move = shownMoves.find((m) => m.slide.way === way);
       if (move) {
         moveByHand(move, false);
@@ -820,7 +905,7 @@
     entry = null;
     readField();
     if (saved && current && saved.field === field.value) {
-      game = { start: saved.start, past: saved.past, future: saved.future };
+      game = games.restored(saved);
     }
     // A move of the answer is a whole number; anything else shows the answer's start.
     if (at !== null) {
@@ -967,16 +1052,9 @@
       }
     });
     // The clock stands while the page is hidden.
-    listen(document, "visibilitychange", () => {
-      if (clock.state === "running" && document.hidden) {
-        runClock(false);
-        clock.state = "paused";
-      } else if (clock.state === "paused" && !document.hidden) {
-        clock.state = "running";
-        runClock(true);
-      }
-      drawClock();
-    });
+    listen(document, "visibilitychange", () =>
+      setClock((document.hidden ? clocks.paused : clocks.resumed)(clock, performance.now())),
+    );
     listen(document, "keydown", onKey);
 
     for (const id of ["solve", "link"]) {

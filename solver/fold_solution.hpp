@@ -24,8 +24,8 @@
 // distance table. Without, as in the page's build, it makes one slide at a time, the first
 // of L, U, R, D whose arrangement's distance modulo 3 is one less (claim 4), and tells the
 // arrangements that cannot reach the goal by the table alone: the table of jumps would weigh
-// more than three times the rest of the page, which carries the library in one file. Both give the same
-// paths, and the same tests check each against the plain search.
+// more than three times the rest of the page, which carries the library in one file. Both give the
+// same paths, and the same tests check each against the plain search.
 //
 // Each function that rests on a claim cites it as "(fold_solution.hpp, claim N)".
 //

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "public_arrangements.hpp"
+
 namespace {
 
 using solve::Board;
@@ -30,19 +32,8 @@ using solve::Path;
 constexpr std::array<Direction, 4> moveOrder{Direction::L, Direction::U, Direction::R,
                                              Direction::D};
 
-const solve::DistanceTable& table() {
-    static const solve::DistanceTable made = solve::DistanceTable::make().value();
-    return made;
-}
-
-std::vector<Cells> everyArrangement() {
-    std::vector<Cells> all;
-    Cells cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
-    do {
-        all.push_back(cells);
-    } while (std::next_permutation(cells.begin(), cells.end()));
-    return all;
-}
+using public_arrangements::everyArrangement;
+using public_arrangements::table;
 
 TEST(AdmittedMovesTest, AreTheMovesOfAPathOfOneMoveInTheSearchsOrder) {
     // Boards of every kind: the goal, a hole in each corner and edge, odd shapes, several

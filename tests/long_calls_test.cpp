@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "public_arrangements.hpp"
+
 namespace {
 
 using solve::Cells;
@@ -25,19 +27,8 @@ using solve::Failure;
 using solve::Path;
 using solve::Result;
 
-const solve::DistanceTable& table() {
-    static const solve::DistanceTable made = solve::DistanceTable::make().value();
-    return made;
-}
-
-std::vector<Cells> everyArrangement() {
-    std::vector<Cells> all;
-    Cells cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
-    do {
-        all.push_back(cells);
-    } while (std::next_permutation(cells.begin(), cells.end()));
-    return all;
-}
+using public_arrangements::everyArrangement;
+using public_arrangements::table;
 
 std::string textOf(const Cells& cells) {
     return solve::boardText(solve::boardOf(cells).value()).value();

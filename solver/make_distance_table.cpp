@@ -15,23 +15,9 @@
 
 #include "puzzle/moves.hpp"
 #include "solver/arrangement.hpp"
-
-namespace {
+#include "solver/distance_walk.hpp"
 
 using solver::arrangement::Cells;
-
-// Three rows of three with one hole stay so under every move (fold_solution.hpp, claim 1).
-Cells cellsOrDie(const puzzle::Board& board) {
-    const std::optional<solver::arrangement::Reachable> reachable =
-        solver::arrangement::reachableArrangement(puzzle::flatOf(board));
-    if (!reachable) {
-        std::fputs("make_distance_table: a move left the arrangements\n", stderr);
-        std::exit(1);
-    }
-    return reachable->cells;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -39,33 +25,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     namespace arr = solver::arrangement;
-    std::vector<std::uint8_t> table(arr::tableBytes, 0xFF);  // every entry unreachable
-
-    // The exact distances, for the first moves.
-    std::vector<std::uint8_t> distances(arr::count, 0xFF);
-    std::vector<puzzle::Board> frontier{puzzle::goalBoard()};
-    distances[arr::rank(cellsOrDie(puzzle::goalBoard()))] = 0;
-    arr::setTableEntry(table.data(), arr::rank(cellsOrDie(puzzle::goalBoard())), 0);
-    std::size_t reached = 1;
-    for (unsigned distance = 1; !frontier.empty(); ++distance) {
-        std::vector<puzzle::Board> next;
-        for (const puzzle::Board& board : frontier) {
-            for (const puzzle::Direction direction : puzzle::moveOrder) {
-                std::optional<puzzle::MoveResult> moved = puzzle::moveOf(direction)(board);
-                if (!moved) {
-                    continue;
-                }
-                const std::uint32_t rank = arr::rank(cellsOrDie(moved->board));
-                if (arr::tableEntry(table.data(), rank) == arr::unreachable) {
-                    arr::setTableEntry(table.data(), rank, static_cast<std::uint8_t>(distance % 3));
-                    distances[rank] = static_cast<std::uint8_t>(distance);
-                    ++reached;
-                    next.push_back(std::move(moved->board));
-                }
-            }
-        }
-        frontier = std::move(next);
+    const std::optional<arr::GoalDistances> walked = arr::walkFromGoal();
+    if (!walked) {
+        std::fputs("make_distance_table: a move left the arrangements\n", stderr);
+        return 1;
     }
+    const std::vector<std::uint8_t>& table = walked->table;
+    // The exact distances, for the first moves of the table of jumps.
+    [[maybe_unused]] const std::vector<std::uint8_t>& distances = walked->distances;
+    const std::size_t reached = walked->reached;
     if (reached != arr::count / 2) {
         std::fprintf(stderr, "make_distance_table: reached %zu arrangements\n", reached);
         return 1;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace solver::arrangement {
+
+// What the breadth-first pass from the goal board finds, with the board moves themselves: the
+// distance table (arrangement.hpp has its layout), each arrangement's exact distance by its
+// rank (0xFF where the goal cannot be reached), and how many arrangements it reached.
+struct GoalDistances {
+    std::vector<std::uint8_t> table;
+    std::vector<std::uint8_t> distances;
+    std::size_t reached = 0;
+};
+
+// The pass, which the generator of the tables writes out and the page's build makes as it
+// starts; nothing when a move left the arrangements, which claim 1 of fold_solution.hpp rules
+// out.
+std::optional<GoalDistances> walkFromGoal();
+
+}  // namespace solver::arrangement

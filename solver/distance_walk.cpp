@@ -1,15 +1,17 @@
 #include "solver/distance_walk.hpp"
 
+#include <cstddef>
 #include <utility>
 
 #include "puzzle/moves.hpp"
 #include "solver/arrangement.hpp"
+#include "solver/ranked_arrangement.hpp"
 
 namespace solver::arrangement {
 
 namespace {
 
-// Three rows of three with one hole stay so under every move (fold_solution.hpp, claim 1).
+// The goal board as an arrangement: three rows of three that hold the hole and the tiles 1 to 8.
 std::optional<Cells> cellsOf(const puzzle::Board& board) {
     const std::optional<Reachable> reachable = reachableArrangement(puzzle::flatOf(board));
     if (!reachable) {
@@ -26,38 +28,33 @@ std::optional<GoalDistances> walkFromGoal() {
 
     // The exact distances, for the first moves.
     std::vector<std::uint8_t> distances(arr::count, 0xFF);
-    std::vector<puzzle::Board> frontier{puzzle::goalBoard()};
     const std::optional<Cells> goal = cellsOf(puzzle::goalBoard());
     if (!goal) {
         return std::nullopt;
     }
-    distances[arr::rank(*goal)] = 0;
-    arr::setTableEntry(table.data(), arr::rank(*goal), 0);
-    std::size_t reached = 1;
-    for (unsigned distance = 1; !frontier.empty(); ++distance) {
-        std::vector<puzzle::Board> next;
-        for (const puzzle::Board& board : frontier) {
-            for (const puzzle::Direction direction : puzzle::moveOrder) {
-                std::optional<puzzle::MoveResult> moved = puzzle::moveOf(direction)(board);
-                if (!moved) {
-                    continue;
-                }
-                const std::optional<Cells> cells = cellsOf(moved->board);
-                if (!cells) {
-                    return std::nullopt;
-                }
-                const std::uint32_t rank = arr::rank(*cells);
-                if (arr::tableEntry(table.data(), rank) == arr::unreachable) {
-                    arr::setTableEntry(table.data(), rank, static_cast<std::uint8_t>(distance % 3));
-                    distances[rank] = static_cast<std::uint8_t>(distance);
-                    ++reached;
-                    next.push_back(std::move(moved->board));
-                }
+    // The queue is the arrangements in the order they are reached, each distance's after
+    // those of the distance before; each arrangement moves by its slides (claim 1).
+    std::vector<Ranked> queue;
+    queue.reserve(arr::count / 2);
+    queue.emplace_back(*goal);
+    distances[queue.front().rank()] = 0;
+    arr::setTableEntry(table.data(), queue.front().rank(), 0);
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const Ranked at = queue[next];
+        const auto distance = static_cast<std::uint8_t>(distances[at.rank()] + 1);
+        for (const puzzle::Direction direction : puzzle::moveOrder) {
+            if (!at.canSlide(direction)) {
+                continue;
+            }
+            const std::uint32_t rank = at.rankAfter(direction);
+            if (arr::tableEntry(table.data(), rank) == arr::unreachable) {
+                arr::setTableEntry(table.data(), rank, static_cast<std::uint8_t>(distance % 3));
+                distances[rank] = distance;
+                queue.push_back(at.slid(direction));
             }
         }
-        frontier = std::move(next);
     }
-    return GoalDistances{std::move(table), std::move(distances), reached};
+    return GoalDistances{std::move(table), std::move(distances), queue.size()};
 }
 
 }  // namespace solver::arrangement

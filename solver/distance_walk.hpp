@@ -7,8 +7,9 @@
 
 namespace solver::arrangement {
 
-// What the breadth-first pass from the goal board finds, with the board moves themselves: the
-// distance table (arrangement.hpp has its layout), each arrangement's exact distance by its
+// What the breadth-first pass from the goal board finds, over the slides of its arrangement,
+// which are the board moves on three rows of three with one hole (fold_solution.hpp, claim 1):
+// the distance table (arrangement.hpp has its layout), each arrangement's exact distance by its
 // rank (0xFF where the goal cannot be reached), and how many arrangements it reached.
 struct GoalDistances {
     std::vector<std::uint8_t> table;
@@ -17,8 +18,7 @@ struct GoalDistances {
 };
 
 // The pass, which the generator of the tables writes out and the page's build makes as it
-// starts; nothing when a move left the arrangements, which claim 1 of fold_solution.hpp rules
-// out.
+// starts (a few milliseconds); nothing when the goal board is no arrangement.
 std::optional<GoalDistances> walkFromGoal();
 
 }  // namespace solver::arrangement

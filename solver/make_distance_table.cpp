@@ -1,5 +1,5 @@
 // Writes the distance table and the table of jumps as a C++ source file: a
-// breadth-first pass from the goal board with the board moves themselves, recording each
+// breadth-first pass from the goal board (distance_walk.hpp), recording each
 // arrangement's distance modulo 3 (fold_solution.hpp, claim 4), and then, for each
 // arrangement that can reach the goal, the first moves of its answer, each the first of the
 // order L, U, R, D that comes one step closer, five at a time (arrangement.hpp), where the
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     namespace arr = solver::arrangement;
     const std::optional<arr::GoalDistances> walked = arr::walkFromGoal();
     if (!walked) {
-        std::fputs("make_distance_table: a move left the arrangements\n", stderr);
+        std::fputs("make_distance_table: the goal board is no arrangement\n", stderr);
         return 1;
     }
     const std::vector<std::uint8_t>& table = walked->table;

@@ -377,9 +377,11 @@ EMSCRIPTEN_KEEPALIVE char* solve_read_board(const char* text, std::uint32_t size
     return blockOf([&] { return orFailed(solve::readBoard(textAt(text, size)), boardOutcome); });
 }
 
-// The answer for a board text, without JSON, since the page asks it most: "1", its moves as
-// letters, a zero byte and the line `solve` prints for it; or "0" and the failure's text.
-EMSCRIPTEN_KEEPALIVE char* solve_solve_text(const char* text, std::uint32_t size) {
+// The answer for a board text, without JSON and into `out`, since the page asks it most: "1",
+// its moves as letters, a zero byte and the line `solve` prints for it; or "0" and the failure's
+// text. Gives the answer's length in bytes; when that is more than `room`, nothing is written.
+EMSCRIPTEN_KEEPALIVE std::uint32_t solve_solve_text(const char* text, std::uint32_t size, char* out,
+                                                    std::uint32_t room) {
     const solve::Result<solve::Path> path = solve::solveText(textAt(text, size));
     const solve::Result<std::string> line =
         path ? solve::pathLine(path.value()) : solve::Failure::OutOfMemory;
@@ -389,17 +391,14 @@ EMSCRIPTEN_KEEPALIVE char* solve_solve_text(const char* text, std::uint32_t size
     }
     const std::size_t length =
         1 + (failure.empty() ? path->size() + 1 + line->size() : failure.size());
-    auto* block = static_cast<char*>(std::malloc(4 + length));
-    if (block == nullptr) {
-        return nullptr;
+    if (length > room) {
+        return static_cast<std::uint32_t>(length);
     }
-    const auto written = static_cast<std::uint32_t>(length);
-    std::memcpy(block, &written, sizeof written);
-    char* at = block + 4;
+    char* at = out;
     if (!failure.empty()) {
         *at++ = '0';
         std::memcpy(at, failure.data(), failure.size());
-        return block;
+        return static_cast<std::uint32_t>(length);
     }
     *at++ = '1';
     for (const solve::Direction move : path.value()) {
@@ -407,7 +406,7 @@ EMSCRIPTEN_KEEPALIVE char* solve_solve_text(const char* text, std::uint32_t size
     }
     *at++ = '\0';
     std::memcpy(at, line->data(), line->size());
-    return block;
+    return static_cast<std::uint32_t>(length);
 }
 
 // {ok, boards, texts, slides}: the board after each of the moves made on the board a text

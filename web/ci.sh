@@ -7,7 +7,8 @@
 # npm, or Debian's where there is none), installs the pinned puppeteer-core and axe-core with
 # `npm ci`, builds the page (`cmake --workflow --preset web`, into build/web/site/) and the
 # native program the test compares with (the release preset), runs the browser test and the
-# benchmark of the answer (its native side from the bench preset). The figures (page weight,
+# benchmark of the answer (its native side from the bench preset, and from the bench preset
+# without the table of jumps, the page's walk). The figures (page weight,
 # navigation to the answer, a Solve click, the longest shuffle, WebAssembly against native)
 # are printed, not checked.
 
@@ -28,5 +29,7 @@ web_page() {
         cmake --workflow --preset release &&
         (cd web && node --test --test-reporter=tap test/) &&
         cmake --preset bench >/dev/null && cmake --build --preset bench --target answer_bench &&
+        cmake --preset bench -B build/bench-nojump -DSOLVE_JUMP_TABLE=OFF >/dev/null &&
+        cmake --build build/bench-nojump --target answer_bench &&
         node web/bench/answer_bench.mjs
 }

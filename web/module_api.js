@@ -25,7 +25,7 @@
   const room = (bytes) => {
     if (bytes > inputSize) {
       _free(input);
-      inputSize = Math.max(bytes, 2 * inputSize, 256);
+      inputSize = Math.max(bytes, 2 * inputSize, 1024);
       input = _malloc(inputSize);
       if (!input) {
         inputSize = 0;
@@ -94,15 +94,26 @@
   };
 
   Module["readBoard"] = (text) => answer(onText(_solve_read_board, text));
-  // The page's most frequent call, whose answer comes without JSON: "1", the moves, a zero
-  // byte and the line; or "0" and the failure's text.
+  // The page's most frequent call, whose answer comes without JSON and into the block, after
+  // the text: "1", the moves, a zero byte and the line; or "0" and the failure's text. When the
+  // rest of the block is too small, the call tells the answer's length and is made again on a
+  // block that holds it.
   Module["solveText"] = (text) => {
-    const answered = take(onText(_solve_solve_text, text));
-    if (answered[0] !== "1") {
-      return { ok: false, failure: answered.slice(1) };
+    for (;;) {
+      const size = put(text);
+      const rest = inputSize - size;
+      const length = _solve_solve_text(input, size, input + size, rest);
+      if (length > rest) {
+        room(size + length);
+        continue;
+      }
+      const answered = decoder.decode(HEAPU8.subarray(input + size, input + size + length));
+      if (answered[0] !== "1") {
+        return { ok: false, failure: answered.slice(1) };
+      }
+      const end = answered.indexOf("\0");
+      return { ok: true, moves: answered.slice(1, end), line: answered.slice(end + 1) };
     }
-    const end = answered.indexOf("\0");
-    return { ok: true, moves: answered.slice(1, end), line: answered.slice(end + 1) };
   };
   Module["boardsAlong"] = (text, moves) => {
     // The moves first, the text after the most room they may take.

@@ -1,13 +1,18 @@
 // The answer of a 31-move board in WebAssembly beside the native one: runs the native
-// answer_bench (bench preset) and the same source compiled to WebAssembly under node, in
-// turns, and prints the median time of one answer of each and their ratio; then the same
-// answer called from JavaScript through the page's module, embind's conversions included.
+// answer_bench (bench preset, whose walk takes the table of jumps), the native one built
+// without the table of jumps (the walk the page takes, like for like) where it is built, and
+// the same source compiled to WebAssembly under node, in turns, and prints the median time of
+// one answer of each and their ratios; then the same answer called from JavaScript through
+// the page's module (module_api.js), the texts' conversions included, and what the module
+// takes to start (its distance table made) and holds.
 //
 // Usage: node web/bench/answer_bench.mjs [TURNS]
 // Environment: SOLVE_NATIVE_BENCH (default build/bench/web/bench/answer_bench),
+// SOLVE_NATIVE_BENCH_WITHOUT_JUMPS (default build/bench-nojump/web/bench/answer_bench),
 // SOLVE_PAGE_DIR (default build/web/site).
 
 import { execFileSync } from "node:child_process";
+import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -16,6 +21,9 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const build = path.join(repo, "build/web");
 const site = path.resolve(process.env.SOLVE_PAGE_DIR ?? path.join(build, "site"));
 const native = process.env.SOLVE_NATIVE_BENCH ?? path.join(repo, "build/bench/web/bench/answer_bench");
+const likeForLike =
+  process.env.SOLVE_NATIVE_BENCH_WITHOUT_JUMPS ?? path.join(repo, "build/bench-nojump/web/bench/answer_bench");
+const withoutJumps = fs.existsSync(likeForLike);
 const wasm = path.join(build, "answer_bench_wasm.js");
 const turns = Number(process.argv[2] ?? 7);
 
@@ -26,20 +34,33 @@ const median = (values) => {
 const nanoseconds = (command, args) => Number(execFileSync(command, args, { encoding: "utf8" }).trim());
 
 const nativeTimes = [];
+const likeTimes = [];
 const wasmTimes = [];
 for (let turn = 0; turn < turns; ++turn) {
   nativeTimes.push(nanoseconds(native, ["21"]));
+  if (withoutJumps) {
+    likeTimes.push(nanoseconds(likeForLike, ["21"]));
+  }
   wasmTimes.push(nanoseconds(process.execPath, [wasm, "21"]));
 }
 const nativeMedian = median(nativeTimes);
 const wasmMedian = median(wasmTimes);
-console.log(`answer of a 31-move board, native in-process: ${(nativeMedian / 1000).toFixed(2)} us (median of ${turns} runs)`);
-console.log(`answer of a 31-move board, WebAssembly in node: ${(wasmMedian / 1000).toFixed(2)} us (median of ${turns} runs)`);
+const us = (nanoseconds) => (nanoseconds / 1000).toFixed(2);
+console.log(`answer of a 31-move board, native in-process: ${us(nativeMedian)} us (median of ${turns} runs)`);
+if (withoutJumps) {
+  console.log(`answer of a 31-move board, native without the table of jumps: ${us(median(likeTimes))} us (median of ${turns} runs)`);
+}
+console.log(`answer of a 31-move board, WebAssembly in node: ${us(wasmMedian)} us (median of ${turns} runs)`);
 console.log(`answer: WebAssembly / native = ${(wasmMedian / nativeMedian).toFixed(2)}`);
+if (withoutJumps) {
+  console.log(`answer: WebAssembly / native without the table of jumps = ${(wasmMedian / median(likeTimes)).toFixed(2)}`);
+}
 
 // Through the page's module: a JavaScript string in, an object with the moves and the line out.
 const createSolveModule = createRequire(import.meta.url)(path.join(site, "solve_wasm.js"));
+const started = performance.now();
 const solve = await createSolveModule();
+const startMs = performance.now() - started;
 const board = "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]";
 const rounds = [];
 for (let round = 0; round < 21; ++round) {
@@ -52,4 +73,10 @@ for (let round = 0; round < 21; ++round) {
   }
   rounds.push(((performance.now() - start) * 1000) / calls);
 }
-console.log(`answer of a 31-move board, the page's solveText from JavaScript: ${median(rounds).toFixed(2)} us`);
+const call = median(rounds);
+console.log(`answer of a 31-move board, the page's solveText from JavaScript: ${call.toFixed(2)} us`);
+console.log(`the page's call / native = ${((call * 1000) / nativeMedian).toFixed(2)}`);
+if (withoutJumps) {
+  console.log(`the page's call / native without the table of jumps = ${((call * 1000) / median(likeTimes)).toFixed(2)}`);
+}
+console.log(`the page's module started in ${startMs.toFixed(0)} ms (its distance table made), its memory ${(solve.HEAPU8.length / 1048576).toFixed(1)} MiB`);

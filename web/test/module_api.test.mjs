@@ -32,7 +32,7 @@ const plain = (cells) =>
 
 // The texts: arrangements drawn at random (half cannot reach the goal), the goal and its
 // neighbours, boards of other shapes and with other tiles, the notation's other forms, and
-// texts that do not read, some of them not ASCII.
+// texts that do not read, some of them not ASCII, and long texts.
 function texts() {
   const next = numbers(32);
   const drawn = [];
@@ -80,6 +80,10 @@ function texts() {
     "\u{1F9E9}",
     "[[I 1\u0000,I 2]]",
     "\"\\",
+    // Long texts: the block the texts are written into grows, and the answer of the second,
+    // all three-byte characters, finds no room after it at first.
+    `${" ".repeat(3000)}[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]`,
+    "\u4e00".repeat(13000),
   ];
 }
 
@@ -101,18 +105,20 @@ function calls(module) {
   record("version", () => module.version());
   record("largestDistance", () => module.largestDistance());
   record("goalBoard", () => module.goalBoard());
-  for (const text of texts()) {
-    record(`readBoard ${text}`, () => module.readBoard(text));
-    record(`solveText ${text}`, () => module.solveText(text));
-    record(`admittedMoves ${text}`, () => module.admittedMoves(text));
-    record(`Distances.at ${text}`, () => distances.at(text));
+  for (const [index, text] of texts().entries()) {
+    // The long texts by their place, to keep the names short.
+    const name = text.length > 200 ? `#${index}` : text;
+    record(`readBoard ${name}`, () => module.readBoard(text));
+    record(`solveText ${name}`, () => module.solveText(text));
+    record(`admittedMoves ${name}`, () => module.admittedMoves(text));
+    record(`Distances.at ${name}`, () => distances.at(text));
     const solved = module.solveText(text);
     for (const moves of [solved.ok ? solved.moves : "", "RL", "DX"]) {
-      record(`boardsAlong ${text} ${moves}`, () => module.boardsAlong(text, moves));
+      record(`boardsAlong ${name} ${moves}`, () => module.boardsAlong(text, moves));
     }
     const read = module.readBoard(text);
     if (read.ok) {
-      record(`boardText of readBoard ${text}`, () => module.boardText(read.board));
+      record(`boardText of readBoard ${name}`, () => module.boardText(read.board));
     }
   }
   for (const rows of [

@@ -181,13 +181,13 @@ Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     layout.firstWide = std::max<std::size_t>(3, layout.firstColumn);
     layout.wideColumns =
         layout.endColumn > layout.firstWide ? layout.endColumn - layout.firstWide : 0;
-    assert(layout.placeCount() < UINT32_MAX);
+    assert(layout.wideStart + 3 * layout.wideColumns < UINT32_MAX);
     return layout;
 }
 
 std::uint32_t Frame::Layout::placeAt(std::size_t column, std::size_t rank) const {
-    return static_cast<std::uint32_t>(column < 3 ? columnStart[column] + rank
-                                                 : wideStart + 3 * (column - firstWide) + rank);
+    assert(column < 3);
+    return static_cast<std::uint32_t>(columnStart[column] + rank);
 }
 
 std::pair<std::size_t, std::size_t> Frame::Layout::columnAndRank(std::size_t place) const {
@@ -200,7 +200,7 @@ std::pair<std::size_t, std::size_t> Frame::Layout::columnAndRank(std::size_t pla
     if (place < wideStart) {
         return {2, place - columnStart[2]};
     }
-    return {firstWide + (place - wideStart) / 3, (place - wideStart) % 3};
+    return {liveWide[(place - wideStart) / 3], (place - wideStart) % 3};
 }
 
 Frame::Triple Frame::Layout::sortedRow(std::size_t rank) const {
@@ -209,6 +209,12 @@ Frame::Triple Frame::Layout::sortedRow(std::size_t rank) const {
 
 Frame::Triple Frame::Layout::column(std::size_t column) const {
     return {placeAt(column, 0), placeAt(column, 1), placeAt(column, 2)};
+}
+
+Frame::Triple Frame::Layout::wideColumn(std::size_t index) const {
+    assert(index < liveWide.size());
+    const auto at = static_cast<std::uint32_t>(wideStart + 3 * index);
+    return {at, at + 1, at + 2};
 }
 
 namespace {
@@ -230,9 +236,11 @@ struct Reading {
     // can reach them: their places hold 0 and no hole.
     bool unread = false;
     // Whether rows of three holes left unread stand among the rows of three as given, and
-    // among the sorted rows of three.
+    // among the sorted rows of three, and whether a column of three holes beyond the third,
+    // which has no places, stands among the columns of three.
     bool threeHolesAsGiven = false;
     bool threeHolesSorted = false;
+    bool threeHolesWide = false;
     // The ranks of the sorted rows of three that such runs hold, from the first to before the
     // end, rank by rank.
     std::vector<std::array<std::size_t, 2>> unreadSortedRows;
@@ -256,8 +264,34 @@ void codeTheHole(Reading& reading) {
     }
 }
 
-Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
+// The columns of three beyond the third that hold both a hole and a tile, into
+// `layout.liveWide`, and whether another holds three holes.
+bool findLiveWideColumns(const puzzle::FlatBoard& root, Layout& layout) {
+    layout.liveWide.clear();
+    if (layout.wideColumns == 0) {
+        return false;
+    }
+    const puzzle::Tile* const a = root.tiles.data() + layout.columnRows[0];
+    const puzzle::Tile* const b = root.tiles.data() + layout.columnRows[1];
+    const puzzle::Tile* const c = root.tiles.data() + layout.columnRows[2];
+    bool threeHoles = false;
+    for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
+        const unsigned holes =
+            (a[j].isLoch() ? 1U : 0U) + (b[j].isLoch() ? 1U : 0U) + (c[j].isLoch() ? 1U : 0U);
+        if (holes == 3) {
+            threeHoles = true;
+        } else if (holes != 0) {
+            layout.liveWide.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+    return threeHoles;
+}
+
+// Reads the root's cells at the places, and first finds which columns beyond the third have
+// places (`Layout::liveWide`).
+Reading read(const puzzle::FlatBoard& root, Layout& layout) {
     Reading reading;
+    reading.threeHolesWide = findLiveWideColumns(root, layout);
     reading.packed.resize(1 + layout.placeCount());
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.placeCount());
@@ -284,7 +318,6 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         return row[0].isLoch() && row[1].isLoch() && row[2].isLoch();
     };
     std::array<std::size_t, 3> rank{};
-    std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
     // The rows after the held ones are empty.
     const std::span<const std::size_t> lengths = std::span(root.rowLengths).first(layout.heldRows);
@@ -350,16 +383,18 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         for (std::size_t j = 0; j < narrow; ++j) {
             place(layout.columnStart[j] + rank[j]++, row[j]);
         }
-        if (layout.wideColumns > 0 && length > layout.firstColumn) {
-            // The places of one rank of the columns beyond the third lie three apart.
-            std::size_t at = layout.placeAt(layout.firstWide, wideRank);
-            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j, at += 3) {
-                place(at, row[j]);
-            }
-            ++wideRank;
-        }
     }
-    assert(layout.wideColumns == 0 || wideRank == 3);
+    // The places beyond the third column follow those of columns 0 to 2, column by column.
+    const puzzle::Tile* const a = root.tiles.data() + layout.columnRows[0];
+    const puzzle::Tile* const b = root.tiles.data() + layout.columnRows[1];
+    const puzzle::Tile* const c = root.tiles.data() + layout.columnRows[2];
+    std::size_t at = layout.wideStart;
+    for (const std::uint32_t j : layout.liveWide) {
+        place(at, a[j]);
+        place(at + 1, b[j]);
+        place(at + 2, c[j]);
+        at += 3;
+    }
     if (zero != 0) {
         codeTheHole(reading);
     }
@@ -392,8 +427,8 @@ class LiveTriples {
           reading_(reading),
           sortedStart_(reading.rowsAsGiven.size()),
           columnStart_(sortedStart_ + (layout.endRow - layout.firstRow)),
-          live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
-          canHoldBoth_(reading.holes.size()) {
+          live_(columnStart_ + (layout.endNarrowColumn() - layout.firstColumn)),
+          canHoldBoth_(layout.wideStart) {
         const std::vector<std::uint8_t>& holes = reading.holes;
         forEachTriple([&](std::size_t t, const Triple& triple) {
             const auto [a, b, c] = triple;
@@ -517,7 +552,7 @@ class LiveTriples {
         if (column < 3 && rank >= layout_.firstRow && rank < layout_.endRow) {
             makeLive(sortedStart_ + (rank - layout_.firstRow));
         }
-        if (rank < 3 && column >= layout_.firstColumn && column < layout_.endColumn) {
+        if (rank < 3 && column >= layout_.firstColumn && column < layout_.endNarrowColumn()) {
             makeLive(columnStart_ + (column - layout_.firstColumn));
         }
     }
@@ -540,18 +575,19 @@ class LiveTriples {
 std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layout& rootLayout) {
     Frame frame;
     frame.layout_ = rootLayout;
+    Reading reading = read(root, frame.layout_);
     const Layout& layout = frame.layout_;
-    Reading reading = read(root, layout);
     frame.hole_ = reading.hole;
     const LiveTriples live(layout, reading);
     frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven() || reading.threeHolesAsGiven;
     frame.holesInRowsSorted_ = live.holesInRowsSorted() || reading.threeHolesSorted;
-    frame.holesInColumns_ = live.holesInColumns();
+    frame.holesInColumns_ = live.holesInColumns() || reading.threeHolesWide;
 
     // The live triples, over the live places in the order of their numbers: every place
     // when all are live, as on a board full of holes.
     std::vector<std::uint8_t>& livePlace = reading.holes;
-    std::fill(livePlace.begin(), livePlace.end(), 0);
+    std::fill(livePlace.begin(), livePlace.begin() + static_cast<std::ptrdiff_t>(layout.wideStart),
+              0);
     std::size_t liveCount = 0;
     const auto keep = [&](std::vector<Triple>& kind, const Triple& triple) {
         for (const std::uint32_t at : triple) {
@@ -572,11 +608,18 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
             keep(frame.rowsSorted_, layout.sortedRow(k));
         }
     });
-    frame.columns_.reserve(layout.endColumn - layout.firstColumn);
-    for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
+    frame.columns_.reserve(layout.endNarrowColumn() - layout.firstColumn + layout.liveWide.size());
+    for (std::size_t j = layout.firstColumn; j < layout.endNarrowColumn(); ++j) {
         if (live.column(j)) {
             keep(frame.columns_, layout.column(j));
         }
+    }
+    // Every place beyond the third column is live.
+    std::fill(livePlace.begin() + static_cast<std::ptrdiff_t>(layout.wideStart), livePlace.end(),
+              1);
+    liveCount += 3 * layout.liveWide.size();
+    for (std::size_t index = 0; index < layout.liveWide.size(); ++index) {
+        frame.columns_.push_back(layout.wideColumn(index));
     }
     // The inert places are dropped from the boards when they are at least as many as the
     // live ones, or when some of them were left unread; fewer of them the boards keep at the
@@ -682,7 +725,8 @@ std::size_t Frame::bytes() const {
     return heapBytes(rowsAsGiven_.capacity() * sizeof(Triple)) +
            heapBytes(rowsSorted_.capacity() * sizeof(Triple)) +
            heapBytes(columns_.capacity() * sizeof(Triple)) +
-           heapBytes(livePlaces_.capacity() * sizeof(std::uint32_t));
+           heapBytes(livePlaces_.capacity() * sizeof(std::uint32_t)) +
+           heapBytes(layout_.liveWide.capacity() * sizeof(std::uint32_t));
 }
 
 }  // namespace solver::compact

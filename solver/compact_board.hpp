@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -163,6 +164,11 @@ class Frame {
         // The first column of three beyond column 2, and how many there are.
         std::size_t firstWide = 3;
         std::size_t wideColumns = 0;
+        // Those of them that hold both a hole and a tile in the root, in order, which
+        // `Frame::of` finds: only they have places, three each from `wideStart` on. A column
+        // beyond the third crosses no other triple, so each of the others holds the root's
+        // three holes or three tiles on every board met (point 3) and needs no place.
+        std::vector<std::uint32_t> liveWide;
         // The ranks of the sorted rows of three, and the columns of three: from the first to
         // before the end.
         std::size_t firstRow = 0;
@@ -175,13 +181,21 @@ class Frame {
         std::array<std::size_t, 3> columnRows{};
 
         static Layout of(const puzzle::FlatBoard& root);
-        std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
+        std::size_t placeCount() const { return wideStart + 3 * liveWide.size(); }
         // Whether the sorted rows have a column of three tiles, which U and D shift.
         bool hasColumns() const { return firstColumn < endColumn; }
+        // The end of the columns of three among columns 0 to 2, which start at `firstColumn`.
+        std::size_t endNarrowColumn() const {
+            return std::max(firstColumn, std::min<std::size_t>(endColumn, 3));
+        }
+        // The place of a cell of columns 0 to 2.
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
         Triple sortedRow(std::size_t rank) const;
+        // A column of three among columns 0 to 2, and the live column of three beyond them
+        // with the given index in `liveWide`.
         Triple column(std::size_t column) const;
+        Triple wideColumn(std::size_t index) const;
     };
 
   private:

@@ -80,23 +80,84 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
                                    : shiftEach<false>(cells, triples, hole);
 }
 
-// What shifting each triple does to the cells, which it only reads: refused at the first
-// triple that refuses, else a change when some triple's cells change.
+// Shifts the cells three by three, each three a column in order, as `shiftEach` does.
 template <bool towardsStart>
-Frame::Effect effectOfShifts(std::span<const Cell> cells,
-                             std::span<const std::array<std::uint32_t, 3>> triples, Cell hole) {
+bool shiftBackToBack(std::span<Cell> cells, Cell hole) {
+    assert(cells.size() % 3 == 0);
+    for (Cell* three = cells.data(); three != cells.data() + cells.size(); three += 3) {
+        const std::optional<std::array<Cell, 3>> shifted =
+            towardsStart
+                ? puzzle::shiftThreeLeft(std::array<Cell, 3>{three[0], three[1], three[2]}, hole)
+                : puzzle::shiftThreeRight(std::array<Cell, 3>{three[0], three[1], three[2]}, hole);
+        if (!shifted) {
+            return false;
+        }
+        three[0] = (*shifted)[0];
+        three[1] = (*shifted)[1];
+        three[2] = (*shifted)[2];
+    }
+    return true;
+}
+
+bool shiftBackToBack(std::span<Cell> cells, puzzle::Direction direction, Cell hole) {
+    return towardsStart(direction) ? shiftBackToBack<true>(cells, hole)
+                                   : shiftBackToBack<false>(cells, hole);
+}
+
+// What shifting each triple does to the cells, which it only reads, added to `effects` (those
+// of `shiftEffects`): it stops at the first triple that refuses.
+template <bool towardsStart>
+unsigned effectsOfShifts(std::span<const Cell> cells,
+                         std::span<const std::array<std::uint32_t, 3>> triples, Cell hole,
+                         unsigned effects) {
     constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
-    constexpr unsigned changes = towardsStart ? shift::startChanges : shift::endChanges;
-    unsigned effects = 0;
     for (const auto& [a, b, c] : triples) {
         const unsigned holes = (cells[a] == hole ? 1U : 0U) | (cells[b] == hole ? 2U : 0U) |
                                (cells[c] == hole ? 4U : 0U);
         effects |= shiftEffects[holes];
         if ((effects & refuses) != 0) {
-            return Frame::Effect::Refused;
+            return effects;
         }
     }
+    return effects;
+}
+
+// The same for cells three by three, each three a column in order.
+template <bool towardsStart>
+unsigned effectsBackToBack(std::span<const Cell> cells, Cell hole, unsigned effects) {
+    constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
+    assert(cells.size() % 3 == 0);
+    for (const Cell* three = cells.data(); three != cells.data() + cells.size(); three += 3) {
+        const unsigned holes = (three[0] == hole ? 1U : 0U) | (three[1] == hole ? 2U : 0U) |
+                               (three[2] == hole ? 4U : 0U);
+        effects |= shiftEffects[holes];
+        if ((effects & refuses) != 0) {
+            return effects;
+        }
+    }
+    return effects;
+}
+
+// Refused when a triple refuses, else a change when some triple's cells change.
+template <bool towardsStart>
+Frame::Effect effectOf(unsigned effects) {
+    constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
+    constexpr unsigned changes = towardsStart ? shift::startChanges : shift::endChanges;
+    if ((effects & refuses) != 0) {
+        return Frame::Effect::Refused;
+    }
     return (effects & changes) != 0 ? Frame::Effect::Changes : Frame::Effect::GivesBack;
+}
+
+template <bool towardsStart>
+Frame::Effect effectOfShifts(std::span<const Cell> cells,
+                             std::span<const std::array<std::uint32_t, 3>> triples,
+                             std::span<const Cell> backToBack, Cell hole) {
+    unsigned effects = effectsOfShifts<towardsStart>(cells, triples, hole, 0);
+    if (!backToBack.empty()) {
+        effects = effectsBackToBack<towardsStart>(backToBack, hole, effects);
+    }
+    return effectOf<towardsStart>(effects);
 }
 
 // The number of rows from row `r` on, at most `most`, that have the length of row `r`.
@@ -211,12 +272,6 @@ Frame::Triple Frame::Layout::column(std::size_t column) const {
     return {placeAt(column, 0), placeAt(column, 1), placeAt(column, 2)};
 }
 
-Frame::Triple Frame::Layout::wideColumn(std::size_t index) const {
-    assert(index < liveWide.size());
-    const auto at = static_cast<std::uint32_t>(wideStart + 3 * index);
-    return {at, at + 1, at + 2};
-}
-
 namespace {
 
 using Triple = Frame::Triple;
@@ -226,7 +281,8 @@ using Layout = Frame::Layout;
 struct Reading {
     // The shape, then the cell at every place.
     std::vector<Cell> packed;
-    // Whether each place holds a hole.
+    // Whether each place of columns 0 to 2 holds a hole: the triples that cross one another
+    // lie there. Every place beyond them is live.
     std::vector<std::uint8_t> holes;
     Cell hole = 0;
     // The rows of three as given, when they are not sorted (else they are the sorted ones),
@@ -246,19 +302,34 @@ struct Reading {
     std::vector<std::array<std::size_t, 2>> unreadSortedRows;
 };
 
+// The three rows that hold the columns of three, at their first tiles.
+std::array<const puzzle::Tile*, 3> columnRowsOf(const puzzle::FlatBoard& root,
+                                                const Layout& layout) {
+    return {root.tiles.data() + layout.columnRows[0], root.tiles.data() + layout.columnRows[1],
+            root.tiles.data() + layout.columnRows[2]};
+}
+
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
-void codeTheHole(Reading& reading) {
+void codeTheHole(Reading& reading, const puzzle::FlatBoard& root, const Layout& layout) {
     const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
+    // Whether each place holds a hole, those beyond column 2 read again from the root.
+    std::vector<std::uint8_t> holes = reading.holes;
+    const std::array<const puzzle::Tile*, 3> rows = columnRowsOf(root, layout);
+    for (const std::uint32_t j : layout.liveWide) {
+        for (const puzzle::Tile* const row : rows) {
+            holes.push_back(row[j].isLoch() ? 1 : 0);
+        }
+    }
     std::vector<std::int32_t> numbers;
     for (std::size_t at = 0; at < cells.size(); ++at) {
-        if (reading.holes[at] == 0) {
+        if (holes[at] == 0) {
             numbers.push_back(static_cast<std::int32_t>(cells[at]));
         }
     }
     const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end());
     reading.hole = static_cast<Cell>(numberOutside(numbers, *least, *greatest));
     for (std::size_t at = 0; at < cells.size(); ++at) {
-        if (reading.holes[at] != 0) {
+        if (holes[at] != 0) {
             cells[at] = reading.hole;
         }
     }
@@ -271,9 +342,7 @@ bool findLiveWideColumns(const puzzle::FlatBoard& root, Layout& layout) {
     if (layout.wideColumns == 0) {
         return false;
     }
-    const puzzle::Tile* const a = root.tiles.data() + layout.columnRows[0];
-    const puzzle::Tile* const b = root.tiles.data() + layout.columnRows[1];
-    const puzzle::Tile* const c = root.tiles.data() + layout.columnRows[2];
+    const auto [a, b, c] = columnRowsOf(root, layout);
     bool threeHoles = false;
     for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
         const unsigned holes =
@@ -294,7 +363,7 @@ Reading read(const puzzle::FlatBoard& root, Layout& layout) {
     reading.threeHolesWide = findLiveWideColumns(root, layout);
     reading.packed.resize(1 + layout.placeCount());
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
-    reading.holes.resize(layout.placeCount());
+    reading.holes.resize(layout.wideStart);
     Cell* const cells = reading.packed.data() + 1;
     std::uint8_t* const holes = reading.holes.data();
     // Not 0 when a tile is numbered 0, as the holes are read.
@@ -385,18 +454,17 @@ Reading read(const puzzle::FlatBoard& root, Layout& layout) {
         }
     }
     // The places beyond the third column follow those of columns 0 to 2, column by column.
-    const puzzle::Tile* const a = root.tiles.data() + layout.columnRows[0];
-    const puzzle::Tile* const b = root.tiles.data() + layout.columnRows[1];
-    const puzzle::Tile* const c = root.tiles.data() + layout.columnRows[2];
-    std::size_t at = layout.wideStart;
+    const std::array<const puzzle::Tile*, 3> wideRows = columnRowsOf(root, layout);
+    Cell* wide = cells + layout.wideStart;
     for (const std::uint32_t j : layout.liveWide) {
-        place(at, a[j]);
-        place(at + 1, b[j]);
-        place(at + 2, c[j]);
-        at += 3;
+        for (const puzzle::Tile* const row : wideRows) {
+            const puzzle::Tile tile = row[j];
+            *wide++ = static_cast<Cell>(tile.number());
+            zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
+        }
     }
     if (zero != 0) {
-        codeTheHole(reading);
+        codeTheHole(reading, root, layout);
     }
     return reading;
 }
@@ -586,8 +654,7 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
     // The live triples, over the live places in the order of their numbers: every place
     // when all are live, as on a board full of holes.
     std::vector<std::uint8_t>& livePlace = reading.holes;
-    std::fill(livePlace.begin(), livePlace.begin() + static_cast<std::ptrdiff_t>(layout.wideStart),
-              0);
+    std::fill(livePlace.begin(), livePlace.end(), 0);
     std::size_t liveCount = 0;
     const auto keep = [&](std::vector<Triple>& kind, const Triple& triple) {
         for (const std::uint32_t at : triple) {
@@ -608,19 +675,15 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
             keep(frame.rowsSorted_, layout.sortedRow(k));
         }
     });
-    frame.columns_.reserve(layout.endNarrowColumn() - layout.firstColumn + layout.liveWide.size());
+    frame.columns_.reserve(layout.endNarrowColumn() - layout.firstColumn);
     for (std::size_t j = layout.firstColumn; j < layout.endNarrowColumn(); ++j) {
         if (live.column(j)) {
             keep(frame.columns_, layout.column(j));
         }
     }
     // Every place beyond the third column is live.
-    std::fill(livePlace.begin() + static_cast<std::ptrdiff_t>(layout.wideStart), livePlace.end(),
-              1);
     liveCount += 3 * layout.liveWide.size();
-    for (std::size_t index = 0; index < layout.liveWide.size(); ++index) {
-        frame.columns_.push_back(layout.wideColumn(index));
-    }
+    frame.wideCells_ = layout.wideStart;
     // The inert places are dropped from the boards when they are at least as many as the
     // live ones, or when some of them were left unread; fewer of them the boards keep at the
     // root's cells, which no move changes, as dropping them would cost more than they do.
@@ -649,6 +712,13 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
             packed[1 + kept] = packed[1 + at];
             ++kept;
         }
+    }
+    // The places beyond column 2, all live, follow the others.
+    wideCells_ = kept;
+    for (std::size_t at = live.size(); at < layout_.placeCount(); ++at) {
+        livePlaces_[kept] = static_cast<std::uint32_t>(at);
+        packed[1 + kept] = packed[1 + at];
+        ++kept;
     }
     assert(kept == liveCount);
     packed.resize(1 + kept);
@@ -695,7 +765,8 @@ bool Frame::horizontal(LiveView board, puzzle::Direction direction, LiveBoard& m
 // U and D shift the columns of three; every cell keeps its place and the rows are sorted.
 bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(Shape::Sorted, board.cells());
-    return shiftEach(moved.cells(), columns_, direction, hole_);
+    return shiftEach(moved.cells(), columns_, direction, hole_) &&
+           shiftBackToBack(wideCells(moved.cells()), direction, hole_);
 }
 
 std::span<const Frame::Triple> Frame::shifted(Shape shape, puzzle::Direction direction) const {
@@ -710,11 +781,13 @@ Frame::Effect Frame::effect(LiveView board, puzzle::Direction direction) const {
         return Effect::Refused;
     }
     const std::span<const Triple> triples = shifted(board.shape(), direction);
-    const Effect cells = towardsStart(direction)
-                             ? effectOfShifts<true>(board.cells(), triples, hole_)
-                             : effectOfShifts<false>(board.cells(), triples, hole_);
-    // A vertical move sorts the rows: a board of its root's unsorted shape changes.
     const bool vertical = direction == puzzle::Direction::U || direction == puzzle::Direction::D;
+    const std::span<const Cell> backToBack =
+        vertical ? wideCells(board.cells()) : std::span<const Cell>();
+    const Effect cells = towardsStart(direction)
+                             ? effectOfShifts<true>(board.cells(), triples, backToBack, hole_)
+                             : effectOfShifts<false>(board.cells(), triples, backToBack, hole_);
+    // A vertical move sorts the rows: a board of its root's unsorted shape changes.
     if (cells == Effect::GivesBack && vertical && board.shape() == Shape::AsGiven) {
         return Effect::Changes;
     }

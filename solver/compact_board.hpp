@@ -192,10 +192,8 @@ class Frame {
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
         Triple sortedRow(std::size_t rank) const;
-        // A column of three among columns 0 to 2, and the live column of three beyond them
-        // with the given index in `liveWide`.
+        // A column of three among columns 0 to 2.
         Triple column(std::size_t column) const;
-        Triple wideColumn(std::size_t index) const;
     };
 
   private:
@@ -208,19 +206,28 @@ class Frame {
     std::span<const Triple> shifted(Shape shape, puzzle::Direction direction) const;
     // Whether a triple of three holes refuses the move on every board of the shape.
     bool alwaysRefused(Shape shape, puzzle::Direction direction) const;
-    // Keeps the given places only: drops the others from `packed`, the root's cells at every
-    // place after its shape, and numbers the triples' places afresh.
+    // Keeps the given places of columns 0 to 2 only, and every place beyond them: drops the
+    // others from `packed`, the root's cells at every place after its shape, and numbers the
+    // triples' places afresh. `liveCount` counts the places kept.
     void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
                   std::vector<Cell>& packed);
 
     Layout layout_;
     // The hole's code (see `Cell`).
     Cell hole_ = 0;
-    // The live triples of the rows of three of each shape and of the columns of three, as
-    // indices of a board's cells.
+    // The live triples of the rows of three of each shape and of the columns of three among
+    // columns 0 to 2, as indices of a board's cells.
     std::vector<Triple> rowsAsGiven_;
     std::vector<Triple> rowsSorted_;
     std::vector<Triple> columns_;
+    // The live columns of three beyond the third lie in a board's cells back to back, rank by
+    // rank, from this index on: one for each of `layout_.liveWide`, which U and D shift
+    // beside `columns_`.
+    std::size_t wideCells_ = 0;
+    template <class C>
+    std::span<C> wideCells(std::span<C> cells) const {
+        return cells.subspan(wideCells_, 3 * layout_.liveWide.size());
+    }
     // Whether a triple of three holes that is not live stands among the rows of three of
     // each shape, and among the columns of three (point 3): R, or D, is then always refused.
     bool holesInRowsAsGiven_ = false;

@@ -335,15 +335,22 @@ void codeTheHole(Reading& reading, const puzzle::FlatBoard& root, const Layout& 
     }
 }
 
-// The columns of three beyond the third that hold both a hole and a tile, into
-// `layout.liveWide`, and whether another holds three holes.
-bool findLiveWideColumns(const puzzle::FlatBoard& root, Layout& layout) {
+// Reads the columns of three beyond the third: those that hold both a hole and a tile into
+// `layout.liveWide`, and their cells, column by column, after those of `packed`. True when
+// another holds three holes; `zero` is set when a tile read is numbered 0.
+bool readWideColumns(const puzzle::FlatBoard& root, Layout& layout, std::vector<Cell>& packed,
+                     unsigned& zero) {
     layout.liveWide.clear();
     if (layout.wideColumns == 0) {
         return false;
     }
     const auto [a, b, c] = columnRowsOf(root, layout);
+    const std::unique_ptr<Cell[]> cells(new Cell[3 * layout.wideColumns]);
+    Cell* three = cells.get();
+    layout.liveWide.reserve(layout.wideColumns);
     bool threeHoles = false;
+    // The holes of the live columns, which are read as 0.
+    std::size_t holeCount = 0;
     for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
         const unsigned holes =
             (a[j].isLoch() ? 1U : 0U) + (b[j].isLoch() ? 1U : 0U) + (c[j].isLoch() ? 1U : 0U);
@@ -351,17 +358,31 @@ bool findLiveWideColumns(const puzzle::FlatBoard& root, Layout& layout) {
             threeHoles = true;
         } else if (holes != 0) {
             layout.liveWide.push_back(static_cast<std::uint32_t>(j));
+            three[0] = static_cast<Cell>(a[j].number());
+            three[1] = static_cast<Cell>(b[j].number());
+            three[2] = static_cast<Cell>(c[j].number());
+            three += 3;
+            holeCount += holes;
         }
     }
+    // A tile is numbered 0 when more cells are 0 than there are holes.
+    std::uint32_t zeros = 0;
+    for (const Cell* cell = cells.get(); cell != three; ++cell) {
+        zeros += *cell == 0 ? 1U : 0U;
+    }
+    if (zeros > holeCount) {
+        zero = 1;
+    }
+    layout.liveWide.shrink_to_fit();
+    packed.insert(packed.end(), cells.get(), three);
     return threeHoles;
 }
 
-// Reads the root's cells at the places, and first finds which columns beyond the third have
-// places (`Layout::liveWide`).
+// Reads the root's cells at the places, and finds which columns beyond the third have places
+// (`Layout::liveWide`).
 Reading read(const puzzle::FlatBoard& root, Layout& layout) {
     Reading reading;
-    reading.threeHolesWide = findLiveWideColumns(root, layout);
-    reading.packed.resize(1 + layout.placeCount());
+    reading.packed.resize(1 + layout.wideStart);
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.wideStart);
     Cell* const cells = reading.packed.data() + 1;
@@ -454,15 +475,8 @@ Reading read(const puzzle::FlatBoard& root, Layout& layout) {
         }
     }
     // The places beyond the third column follow those of columns 0 to 2, column by column.
-    const std::array<const puzzle::Tile*, 3> wideRows = columnRowsOf(root, layout);
-    Cell* wide = cells + layout.wideStart;
-    for (const std::uint32_t j : layout.liveWide) {
-        for (const puzzle::Tile* const row : wideRows) {
-            const puzzle::Tile tile = row[j];
-            *wide++ = static_cast<Cell>(tile.number());
-            zero |= (tile.number() == 0 ? 1U : 0U) & (tile.isLoch() ? 0U : 1U);
-        }
-    }
+    reading.threeHolesWide = readWideColumns(root, layout, reading.packed, zero);
+    assert(reading.packed.size() == 1 + layout.placeCount());
     if (zero != 0) {
         codeTheHole(reading, root, layout);
     }

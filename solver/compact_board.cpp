@@ -122,18 +122,29 @@ unsigned effectsOfShifts(std::span<const Cell> cells,
     return effects;
 }
 
-// The same for cells three by three, each three a column in order.
+// The hole pattern of three cells, as `shiftEffects` takes it.
+unsigned holesOf(const Cell* three, Cell hole) {
+    return (three[0] == hole ? 1U : 0U) | (three[1] == hole ? 2U : 0U) |
+           (three[2] == hole ? 4U : 0U);
+}
+
+// The same for cells three by three, each three a column in order; four columns a round, and
+// a refusal looked for once a round.
 template <bool towardsStart>
 unsigned effectsBackToBack(std::span<const Cell> cells, Cell hole, unsigned effects) {
     constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
     assert(cells.size() % 3 == 0);
-    for (const Cell* three = cells.data(); three != cells.data() + cells.size(); three += 3) {
-        const unsigned holes = (three[0] == hole ? 1U : 0U) | (three[1] == hole ? 2U : 0U) |
-                               (three[2] == hole ? 4U : 0U);
-        effects |= shiftEffects[holes];
+    const Cell* three = cells.data();
+    const Cell* const end = three + cells.size();
+    for (; end - three >= 12; three += 12) {
+        effects |= shiftEffects[holesOf(three, hole)] | shiftEffects[holesOf(three + 3, hole)] |
+                   shiftEffects[holesOf(three + 6, hole)] | shiftEffects[holesOf(three + 9, hole)];
         if ((effects & refuses) != 0) {
             return effects;
         }
+    }
+    for (; three != end; three += 3) {
+        effects |= shiftEffects[holesOf(three, hole)];
     }
     return effects;
 }
@@ -345,9 +356,11 @@ bool readWideColumns(const puzzle::FlatBoard& root, Layout& layout, std::vector<
         return false;
     }
     const auto [a, b, c] = columnRowsOf(root, layout);
+    // Written first where the loop holds them in registers, then into their vectors at once.
     const std::unique_ptr<Cell[]> cells(new Cell[3 * layout.wideColumns]);
+    const std::unique_ptr<std::uint32_t[]> columns(new std::uint32_t[layout.wideColumns]);
     Cell* three = cells.get();
-    layout.liveWide.reserve(layout.wideColumns);
+    std::uint32_t* column = columns.get();
     bool threeHoles = false;
     // The holes of the live columns, which are read as 0.
     std::size_t holeCount = 0;
@@ -357,7 +370,7 @@ bool readWideColumns(const puzzle::FlatBoard& root, Layout& layout, std::vector<
         if (holes == 3) {
             threeHoles = true;
         } else if (holes != 0) {
-            layout.liveWide.push_back(static_cast<std::uint32_t>(j));
+            *column++ = static_cast<std::uint32_t>(j);
             three[0] = static_cast<Cell>(a[j].number());
             three[1] = static_cast<Cell>(b[j].number());
             three[2] = static_cast<Cell>(c[j].number());
@@ -373,7 +386,7 @@ bool readWideColumns(const puzzle::FlatBoard& root, Layout& layout, std::vector<
     if (zeros > holeCount) {
         zero = 1;
     }
-    layout.liveWide.shrink_to_fit();
+    layout.liveWide.assign(columns.get(), column);
     packed.insert(packed.end(), cells.get(), three);
     return threeHoles;
 }

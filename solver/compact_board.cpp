@@ -395,6 +395,8 @@ bool readWideColumns(const puzzle::FlatBoard& root, Layout& layout, std::vector<
 // (`Layout::liveWide`).
 Reading read(const puzzle::FlatBoard& root, Layout& layout) {
     Reading reading;
+    // Room for every column beyond the third, whose live ones are added at the end.
+    reading.packed.reserve(1 + layout.wideStart + 3 * layout.wideColumns);
     reading.packed.resize(1 + layout.wideStart);
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
     reading.holes.resize(layout.wideStart);
@@ -729,9 +731,13 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     for (std::uint32_t at = 0; at < live.size(); ++at) {
         // Eight places at a time where none of them is live, as most are on a board of many
         // rows whose cells no move changes.
-        if (at % 8 == 0 && live.size() - at >= 8 && noneOfEight(live.data() + at)) {
-            at += 7;
-            continue;
+        if (at % 8 == 0) {
+            while (live.size() - at >= 8 && noneOfEight(live.data() + at)) {
+                at += 8;
+            }
+            if (at == live.size()) {
+                break;
+            }
         }
         if (live[at] != 0) {
             index[at] = kept;

@@ -148,10 +148,10 @@ class Frame {
 
     using Triple = std::array<std::uint32_t, 3>;
 
-    // Where the places lie, by the lengths of the root's rows. The places that a triple can
-    // hold are numbered columns 0, 1 and 2 first, each rank by rank, then the columns of
-    // three beyond them, three ranks each. Each place lies in at most three triples: a row of
-    // three of each shape and a column of three.
+    // Where the places lie, by the lengths of the root's rows (and `liveWide`, by the root's
+    // cells). The places that a triple can hold are numbered columns 0, 1 and 2 first, each
+    // rank by rank, then the live columns of three beyond them, three ranks each. Each place
+    // lies in at most three triples: a row of three of each shape and a column of three.
     struct Layout {
         // Whether the root's rows are sorted longest first already.
         bool sorted = true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "library/available_threads.hpp"
+#include "library/takes.hpp"
 #include "solve/solve.hpp"
 #include "solver/outcome.hpp"
 #include "solver/table_walk.hpp"
@@ -31,9 +32,8 @@ using Clock = std::chrono::steady_clock;
 // How often the caller is asked at least.
 constexpr auto checkEvery = std::chrono::milliseconds(10);
 
-// The texts a thread takes at a time, as `solveTexts` takes them; every slice but the last
-// holds a whole number of takes, so that a take lies within one slice.
-constexpr std::size_t textsPerTake = 16;
+// Every slice but the last holds a whole number of takes (`textsPerTake`), so that a take lies
+// within one slice.
 constexpr std::size_t firstSlice = std::size_t{1} << 14;
 constexpr std::size_t laterSlice = std::size_t{1} << 16;
 static_assert(firstSlice % textsPerTake == 0 && laterSlice % textsPerTake == 0);

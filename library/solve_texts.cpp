@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "library/available_threads.hpp"
+#include "library/takes.hpp"
 #include "solve/solve.hpp"
 
 namespace solve {
-
-namespace {
-
-// The texts a thread takes at a time: enough to make taking them cheap, few enough that the
-// threads end together even when some texts cost far more than others.
-constexpr std::size_t textsPerTake = 16;
-
-}  // namespace
 
 Result<std::vector<Result<Path>>> solveTexts(std::span<const std::string_view> texts,
                                              unsigned threads) noexcept {

@@ -80,23 +80,95 @@ bool shiftEach(std::span<Cell> cells, std::span<const std::array<std::uint32_t, 
                                    : shiftEach<false>(cells, triples, hole);
 }
 
-// What shifting each triple does to the cells, which it only reads: refused at the first
-// triple that refuses, else a change when some triple's cells change.
+// Shifts the cells three by three, each three a column in order, as `shiftEach` does.
 template <bool towardsStart>
-Frame::Effect effectOfShifts(std::span<const Cell> cells,
-                             std::span<const std::array<std::uint32_t, 3>> triples, Cell hole) {
+bool shiftBackToBack(std::span<Cell> cells, Cell hole) {
+    assert(cells.size() % 3 == 0);
+    for (Cell* three = cells.data(); three != cells.data() + cells.size(); three += 3) {
+        const std::optional<std::array<Cell, 3>> shifted =
+            towardsStart
+                ? puzzle::shiftThreeLeft(std::array<Cell, 3>{three[0], three[1], three[2]}, hole)
+                : puzzle::shiftThreeRight(std::array<Cell, 3>{three[0], three[1], three[2]}, hole);
+        if (!shifted) {
+            return false;
+        }
+        three[0] = (*shifted)[0];
+        three[1] = (*shifted)[1];
+        three[2] = (*shifted)[2];
+    }
+    return true;
+}
+
+bool shiftBackToBack(std::span<Cell> cells, puzzle::Direction direction, Cell hole) {
+    return towardsStart(direction) ? shiftBackToBack<true>(cells, hole)
+                                   : shiftBackToBack<false>(cells, hole);
+}
+
+// What shifting each triple does to the cells, which it only reads, added to `effects` (those
+// of `shiftEffects`): it stops at the first triple that refuses.
+template <bool towardsStart>
+unsigned effectsOfShifts(std::span<const Cell> cells,
+                         std::span<const std::array<std::uint32_t, 3>> triples, Cell hole,
+                         unsigned effects) {
     constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
-    constexpr unsigned changes = towardsStart ? shift::startChanges : shift::endChanges;
-    unsigned effects = 0;
     for (const auto& [a, b, c] : triples) {
         const unsigned holes = (cells[a] == hole ? 1U : 0U) | (cells[b] == hole ? 2U : 0U) |
                                (cells[c] == hole ? 4U : 0U);
         effects |= shiftEffects[holes];
         if ((effects & refuses) != 0) {
-            return Frame::Effect::Refused;
+            return effects;
         }
     }
+    return effects;
+}
+
+// The hole pattern of three cells, as `shiftEffects` takes it.
+unsigned holesOf(const Cell* three, Cell hole) {
+    return (three[0] == hole ? 1U : 0U) | (three[1] == hole ? 2U : 0U) |
+           (three[2] == hole ? 4U : 0U);
+}
+
+// The same for cells three by three, each three a column in order; four columns a round, and
+// a refusal looked for once a round.
+template <bool towardsStart>
+unsigned effectsBackToBack(std::span<const Cell> cells, Cell hole, unsigned effects) {
+    constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
+    assert(cells.size() % 3 == 0);
+    const Cell* three = cells.data();
+    const Cell* const end = three + cells.size();
+    for (; end - three >= 12; three += 12) {
+        effects |= shiftEffects[holesOf(three, hole)] | shiftEffects[holesOf(three + 3, hole)] |
+                   shiftEffects[holesOf(three + 6, hole)] | shiftEffects[holesOf(three + 9, hole)];
+        if ((effects & refuses) != 0) {
+            return effects;
+        }
+    }
+    for (; three != end; three += 3) {
+        effects |= shiftEffects[holesOf(three, hole)];
+    }
+    return effects;
+}
+
+// Refused when a triple refuses, else a change when some triple's cells change.
+template <bool towardsStart>
+Frame::Effect effectOf(unsigned effects) {
+    constexpr unsigned refuses = towardsStart ? shift::startRefuses : shift::endRefuses;
+    constexpr unsigned changes = towardsStart ? shift::startChanges : shift::endChanges;
+    if ((effects & refuses) != 0) {
+        return Frame::Effect::Refused;
+    }
     return (effects & changes) != 0 ? Frame::Effect::Changes : Frame::Effect::GivesBack;
+}
+
+template <bool towardsStart>
+Frame::Effect effectOfShifts(std::span<const Cell> cells,
+                             std::span<const std::array<std::uint32_t, 3>> triples,
+                             std::span<const Cell> backToBack, Cell hole) {
+    unsigned effects = effectsOfShifts<towardsStart>(cells, triples, hole, 0);
+    if (!backToBack.empty()) {
+        effects = effectsBackToBack<towardsStart>(backToBack, hole, effects);
+    }
+    return effectOf<towardsStart>(effects);
 }
 
 // The number of rows from row `r` on, at most `most`, that have the length of row `r`.
@@ -181,13 +253,13 @@ Frame::Layout Frame::Layout::of(const puzzle::FlatBoard& root) {
     layout.firstWide = std::max<std::size_t>(3, layout.firstColumn);
     layout.wideColumns =
         layout.endColumn > layout.firstWide ? layout.endColumn - layout.firstWide : 0;
-    assert(layout.placeCount() < UINT32_MAX);
+    assert(layout.wideStart + 3 * layout.wideColumns < UINT32_MAX);
     return layout;
 }
 
 std::uint32_t Frame::Layout::placeAt(std::size_t column, std::size_t rank) const {
-    return static_cast<std::uint32_t>(column < 3 ? columnStart[column] + rank
-                                                 : wideStart + 3 * (column - firstWide) + rank);
+    assert(column < 3);
+    return static_cast<std::uint32_t>(columnStart[column] + rank);
 }
 
 std::pair<std::size_t, std::size_t> Frame::Layout::columnAndRank(std::size_t place) const {
@@ -200,7 +272,7 @@ std::pair<std::size_t, std::size_t> Frame::Layout::columnAndRank(std::size_t pla
     if (place < wideStart) {
         return {2, place - columnStart[2]};
     }
-    return {firstWide + (place - wideStart) / 3, (place - wideStart) % 3};
+    return {liveWide[(place - wideStart) / 3], (place - wideStart) % 3};
 }
 
 Frame::Triple Frame::Layout::sortedRow(std::size_t rank) const {
@@ -220,7 +292,8 @@ using Layout = Frame::Layout;
 struct Reading {
     // The shape, then the cell at every place.
     std::vector<Cell> packed;
-    // Whether each place holds a hole.
+    // Whether each place of columns 0 to 2 holds a hole: the triples that cross one another
+    // lie there. Every place beyond them is live.
     std::vector<std::uint8_t> holes;
     Cell hole = 0;
     // The rows of three as given, when they are not sorted (else they are the sorted ones),
@@ -230,37 +303,103 @@ struct Reading {
     // can reach them: their places hold 0 and no hole.
     bool unread = false;
     // Whether rows of three holes left unread stand among the rows of three as given, and
-    // among the sorted rows of three.
+    // among the sorted rows of three, and whether a column of three holes beyond the third,
+    // which has no places, stands among the columns of three.
     bool threeHolesAsGiven = false;
     bool threeHolesSorted = false;
+    bool threeHolesWide = false;
     // The ranks of the sorted rows of three that such runs hold, from the first to before the
     // end, rank by rank.
     std::vector<std::array<std::size_t, 2>> unreadSortedRows;
 };
 
+// The three rows that hold the columns of three, at their first tiles.
+std::array<const puzzle::Tile*, 3> columnRowsOf(const puzzle::FlatBoard& root,
+                                                const Layout& layout) {
+    return {root.tiles.data() + layout.columnRows[0], root.tiles.data() + layout.columnRows[1],
+            root.tiles.data() + layout.columnRows[2]};
+}
+
 // Picks the hole's code once every cell is read, holes read as 0: 0 unless a tile is 0.
-void codeTheHole(Reading& reading) {
+void codeTheHole(Reading& reading, const puzzle::FlatBoard& root, const Layout& layout) {
     const std::span<Cell> cells = std::span<Cell>(reading.packed).subspan(1);
+    // Whether each place holds a hole, those beyond column 2 read again from the root.
+    std::vector<std::uint8_t> holes = reading.holes;
+    const std::array<const puzzle::Tile*, 3> rows = columnRowsOf(root, layout);
+    for (const std::uint32_t j : layout.liveWide) {
+        for (const puzzle::Tile* const row : rows) {
+            holes.push_back(row[j].isLoch() ? 1 : 0);
+        }
+    }
     std::vector<std::int32_t> numbers;
     for (std::size_t at = 0; at < cells.size(); ++at) {
-        if (reading.holes[at] == 0) {
+        if (holes[at] == 0) {
             numbers.push_back(static_cast<std::int32_t>(cells[at]));
         }
     }
     const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end());
     reading.hole = static_cast<Cell>(numberOutside(numbers, *least, *greatest));
     for (std::size_t at = 0; at < cells.size(); ++at) {
-        if (reading.holes[at] != 0) {
+        if (holes[at] != 0) {
             cells[at] = reading.hole;
         }
     }
 }
 
-Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
+// Reads the columns of three beyond the third: those that hold both a hole and a tile into
+// `layout.liveWide`, and their cells, column by column, after those of `packed`. True when
+// another holds three holes; `zero` is set when a tile read is numbered 0.
+bool readWideColumns(const puzzle::FlatBoard& root, Layout& layout, std::vector<Cell>& packed,
+                     unsigned& zero) {
+    layout.liveWide.clear();
+    if (layout.wideColumns == 0) {
+        return false;
+    }
+    const auto [a, b, c] = columnRowsOf(root, layout);
+    // Written first where the loop holds them in registers, then into their vectors at once.
+    const std::unique_ptr<Cell[]> cells(new Cell[3 * layout.wideColumns]);
+    const std::unique_ptr<std::uint32_t[]> columns(new std::uint32_t[layout.wideColumns]);
+    Cell* three = cells.get();
+    std::uint32_t* column = columns.get();
+    bool threeHoles = false;
+    // The holes of the live columns, which are read as 0.
+    std::size_t holeCount = 0;
+    for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j) {
+        const unsigned holes =
+            (a[j].isLoch() ? 1U : 0U) + (b[j].isLoch() ? 1U : 0U) + (c[j].isLoch() ? 1U : 0U);
+        if (holes == 3) {
+            threeHoles = true;
+        } else if (holes != 0) {
+            *column++ = static_cast<std::uint32_t>(j);
+            three[0] = static_cast<Cell>(a[j].number());
+            three[1] = static_cast<Cell>(b[j].number());
+            three[2] = static_cast<Cell>(c[j].number());
+            three += 3;
+            holeCount += holes;
+        }
+    }
+    // A tile is numbered 0 when more cells are 0 than there are holes.
+    std::uint32_t zeros = 0;
+    for (const Cell* cell = cells.get(); cell != three; ++cell) {
+        zeros += *cell == 0 ? 1U : 0U;
+    }
+    if (zeros > holeCount) {
+        zero = 1;
+    }
+    layout.liveWide.assign(columns.get(), column);
+    packed.insert(packed.end(), cells.get(), three);
+    return threeHoles;
+}
+
+// Reads the root's cells at the places, and finds which columns beyond the third have places
+// (`Layout::liveWide`).
+Reading read(const puzzle::FlatBoard& root, Layout& layout) {
     Reading reading;
-    reading.packed.resize(1 + layout.placeCount());
+    // Room for every column beyond the third, whose live ones are added at the end.
+    reading.packed.reserve(1 + layout.wideStart + 3 * layout.wideColumns);
+    reading.packed.resize(1 + layout.wideStart);
     reading.packed[0] = static_cast<Cell>(layout.sorted ? Shape::Sorted : Shape::AsGiven);
-    reading.holes.resize(layout.placeCount());
+    reading.holes.resize(layout.wideStart);
     Cell* const cells = reading.packed.data() + 1;
     std::uint8_t* const holes = reading.holes.data();
     // Not 0 when a tile is numbered 0, as the holes are read.
@@ -284,7 +423,6 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         return row[0].isLoch() && row[1].isLoch() && row[2].isLoch();
     };
     std::array<std::size_t, 3> rank{};
-    std::size_t wideRank = 0;
     const puzzle::Tile* tiles = root.tiles.data();
     // The rows after the held ones are empty.
     const std::span<const std::size_t> lengths = std::span(root.rowLengths).first(layout.heldRows);
@@ -350,18 +488,12 @@ Reading read(const puzzle::FlatBoard& root, const Layout& layout) {
         for (std::size_t j = 0; j < narrow; ++j) {
             place(layout.columnStart[j] + rank[j]++, row[j]);
         }
-        if (layout.wideColumns > 0 && length > layout.firstColumn) {
-            // The places of one rank of the columns beyond the third lie three apart.
-            std::size_t at = layout.placeAt(layout.firstWide, wideRank);
-            for (std::size_t j = layout.firstWide; j < layout.endColumn; ++j, at += 3) {
-                place(at, row[j]);
-            }
-            ++wideRank;
-        }
     }
-    assert(layout.wideColumns == 0 || wideRank == 3);
+    // The places beyond the third column follow those of columns 0 to 2, column by column.
+    reading.threeHolesWide = readWideColumns(root, layout, reading.packed, zero);
+    assert(reading.packed.size() == 1 + layout.placeCount());
     if (zero != 0) {
-        codeTheHole(reading);
+        codeTheHole(reading, root, layout);
     }
     return reading;
 }
@@ -392,8 +524,8 @@ class LiveTriples {
           reading_(reading),
           sortedStart_(reading.rowsAsGiven.size()),
           columnStart_(sortedStart_ + (layout.endRow - layout.firstRow)),
-          live_(columnStart_ + (layout.endColumn - layout.firstColumn)),
-          canHoldBoth_(reading.holes.size()) {
+          live_(columnStart_ + (layout.endNarrowColumn() - layout.firstColumn)),
+          canHoldBoth_(layout.wideStart) {
         const std::vector<std::uint8_t>& holes = reading.holes;
         forEachTriple([&](std::size_t t, const Triple& triple) {
             const auto [a, b, c] = triple;
@@ -517,7 +649,7 @@ class LiveTriples {
         if (column < 3 && rank >= layout_.firstRow && rank < layout_.endRow) {
             makeLive(sortedStart_ + (rank - layout_.firstRow));
         }
-        if (rank < 3 && column >= layout_.firstColumn && column < layout_.endColumn) {
+        if (rank < 3 && column >= layout_.firstColumn && column < layout_.endNarrowColumn()) {
             makeLive(columnStart_ + (column - layout_.firstColumn));
         }
     }
@@ -540,13 +672,13 @@ class LiveTriples {
 std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layout& rootLayout) {
     Frame frame;
     frame.layout_ = rootLayout;
+    Reading reading = read(root, frame.layout_);
     const Layout& layout = frame.layout_;
-    Reading reading = read(root, layout);
     frame.hole_ = reading.hole;
     const LiveTriples live(layout, reading);
     frame.holesInRowsAsGiven_ = live.holesInRowsAsGiven() || reading.threeHolesAsGiven;
     frame.holesInRowsSorted_ = live.holesInRowsSorted() || reading.threeHolesSorted;
-    frame.holesInColumns_ = live.holesInColumns();
+    frame.holesInColumns_ = live.holesInColumns() || reading.threeHolesWide;
 
     // The live triples, over the live places in the order of their numbers: every place
     // when all are live, as on a board full of holes.
@@ -572,12 +704,15 @@ std::pair<Frame, LiveBoard> Frame::of(const puzzle::FlatBoard& root, const Layou
             keep(frame.rowsSorted_, layout.sortedRow(k));
         }
     });
-    frame.columns_.reserve(layout.endColumn - layout.firstColumn);
-    for (std::size_t j = layout.firstColumn; j < layout.endColumn; ++j) {
+    frame.columns_.reserve(layout.endNarrowColumn() - layout.firstColumn);
+    for (std::size_t j = layout.firstColumn; j < layout.endNarrowColumn(); ++j) {
         if (live.column(j)) {
             keep(frame.columns_, layout.column(j));
         }
     }
+    // Every place beyond the third column is live.
+    liveCount += 3 * layout.liveWide.size();
+    frame.wideCells_ = layout.wideStart;
     // The inert places are dropped from the boards when they are at least as many as the
     // live ones, or when some of them were left unread; fewer of them the boards keep at the
     // root's cells, which no move changes, as dropping them would cost more than they do.
@@ -596,9 +731,13 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
     for (std::uint32_t at = 0; at < live.size(); ++at) {
         // Eight places at a time where none of them is live, as most are on a board of many
         // rows whose cells no move changes.
-        if (at % 8 == 0 && live.size() - at >= 8 && noneOfEight(live.data() + at)) {
-            at += 7;
-            continue;
+        if (at % 8 == 0) {
+            while (live.size() - at >= 8 && noneOfEight(live.data() + at)) {
+                at += 8;
+            }
+            if (at == live.size()) {
+                break;
+            }
         }
         if (live[at] != 0) {
             index[at] = kept;
@@ -606,6 +745,13 @@ void Frame::keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
             packed[1 + kept] = packed[1 + at];
             ++kept;
         }
+    }
+    // The places beyond column 2, all live, follow the others.
+    wideCells_ = kept;
+    for (std::size_t at = live.size(); at < layout_.placeCount(); ++at) {
+        livePlaces_[kept] = static_cast<std::uint32_t>(at);
+        packed[1 + kept] = packed[1 + at];
+        ++kept;
     }
     assert(kept == liveCount);
     packed.resize(1 + kept);
@@ -652,7 +798,8 @@ bool Frame::horizontal(LiveView board, puzzle::Direction direction, LiveBoard& m
 // U and D shift the columns of three; every cell keeps its place and the rows are sorted.
 bool Frame::vertical(LiveView board, puzzle::Direction direction, LiveBoard& moved) const {
     moved.assign(Shape::Sorted, board.cells());
-    return shiftEach(moved.cells(), columns_, direction, hole_);
+    return shiftEach(moved.cells(), columns_, direction, hole_) &&
+           shiftBackToBack(wideCells(moved.cells()), direction, hole_);
 }
 
 std::span<const Frame::Triple> Frame::shifted(Shape shape, puzzle::Direction direction) const {
@@ -667,11 +814,13 @@ Frame::Effect Frame::effect(LiveView board, puzzle::Direction direction) const {
         return Effect::Refused;
     }
     const std::span<const Triple> triples = shifted(board.shape(), direction);
-    const Effect cells = towardsStart(direction)
-                             ? effectOfShifts<true>(board.cells(), triples, hole_)
-                             : effectOfShifts<false>(board.cells(), triples, hole_);
-    // A vertical move sorts the rows: a board of its root's unsorted shape changes.
     const bool vertical = direction == puzzle::Direction::U || direction == puzzle::Direction::D;
+    const std::span<const Cell> backToBack =
+        vertical ? wideCells(board.cells()) : std::span<const Cell>();
+    const Effect cells = towardsStart(direction)
+                             ? effectOfShifts<true>(board.cells(), triples, backToBack, hole_)
+                             : effectOfShifts<false>(board.cells(), triples, backToBack, hole_);
+    // A vertical move sorts the rows: a board of its root's unsorted shape changes.
     if (cells == Effect::GivesBack && vertical && board.shape() == Shape::AsGiven) {
         return Effect::Changes;
     }
@@ -682,7 +831,8 @@ std::size_t Frame::bytes() const {
     return heapBytes(rowsAsGiven_.capacity() * sizeof(Triple)) +
            heapBytes(rowsSorted_.capacity() * sizeof(Triple)) +
            heapBytes(columns_.capacity() * sizeof(Triple)) +
-           heapBytes(livePlaces_.capacity() * sizeof(std::uint32_t));
+           heapBytes(livePlaces_.capacity() * sizeof(std::uint32_t)) +
+           heapBytes(layout_.liveWide.capacity() * sizeof(std::uint32_t));
 }
 
 }  // namespace solver::compact

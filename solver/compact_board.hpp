@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -147,10 +148,10 @@ class Frame {
 
     using Triple = std::array<std::uint32_t, 3>;
 
-    // Where the places lie, by the lengths of the root's rows. The places that a triple can
-    // hold are numbered columns 0, 1 and 2 first, each rank by rank, then the columns of
-    // three beyond them, three ranks each. Each place lies in at most three triples: a row of
-    // three of each shape and a column of three.
+    // Where the places lie, by the lengths of the root's rows (and `liveWide`, by the root's
+    // cells). The places that a triple can hold are numbered columns 0, 1 and 2 first, each
+    // rank by rank, then the live columns of three beyond them, three ranks each. Each place
+    // lies in at most three triples: a row of three of each shape and a column of three.
     struct Layout {
         // Whether the root's rows are sorted longest first already.
         bool sorted = true;
@@ -163,6 +164,11 @@ class Frame {
         // The first column of three beyond column 2, and how many there are.
         std::size_t firstWide = 3;
         std::size_t wideColumns = 0;
+        // Those of them that hold both a hole and a tile in the root, in order, which
+        // `Frame::of` finds: only they have places, three each from `wideStart` on. A column
+        // beyond the third crosses no other triple, so each of the others holds the root's
+        // three holes or three tiles on every board met (point 3) and needs no place.
+        std::vector<std::uint32_t> liveWide;
         // The ranks of the sorted rows of three, and the columns of three: from the first to
         // before the end.
         std::size_t firstRow = 0;
@@ -175,12 +181,18 @@ class Frame {
         std::array<std::size_t, 3> columnRows{};
 
         static Layout of(const puzzle::FlatBoard& root);
-        std::size_t placeCount() const { return wideStart + 3 * wideColumns; }
+        std::size_t placeCount() const { return wideStart + 3 * liveWide.size(); }
         // Whether the sorted rows have a column of three tiles, which U and D shift.
         bool hasColumns() const { return firstColumn < endColumn; }
+        // The end of the columns of three among columns 0 to 2, which start at `firstColumn`.
+        std::size_t endNarrowColumn() const {
+            return std::max(firstColumn, std::min<std::size_t>(endColumn, 3));
+        }
+        // The place of a cell of columns 0 to 2.
         std::uint32_t placeAt(std::size_t column, std::size_t rank) const;
         std::pair<std::size_t, std::size_t> columnAndRank(std::size_t place) const;
         Triple sortedRow(std::size_t rank) const;
+        // A column of three among columns 0 to 2.
         Triple column(std::size_t column) const;
     };
 
@@ -194,19 +206,28 @@ class Frame {
     std::span<const Triple> shifted(Shape shape, puzzle::Direction direction) const;
     // Whether a triple of three holes refuses the move on every board of the shape.
     bool alwaysRefused(Shape shape, puzzle::Direction direction) const;
-    // Keeps the given places only: drops the others from `packed`, the root's cells at every
-    // place after its shape, and numbers the triples' places afresh.
+    // Keeps the given places of columns 0 to 2 only, and every place beyond them: drops the
+    // others from `packed`, the root's cells at every place after its shape, and numbers the
+    // triples' places afresh. `liveCount` counts the places kept.
     void keepOnly(std::span<const std::uint8_t> live, std::size_t liveCount,
                   std::vector<Cell>& packed);
 
     Layout layout_;
     // The hole's code (see `Cell`).
     Cell hole_ = 0;
-    // The live triples of the rows of three of each shape and of the columns of three, as
-    // indices of a board's cells.
+    // The live triples of the rows of three of each shape and of the columns of three among
+    // columns 0 to 2, as indices of a board's cells.
     std::vector<Triple> rowsAsGiven_;
     std::vector<Triple> rowsSorted_;
     std::vector<Triple> columns_;
+    // The live columns of three beyond the third lie in a board's cells back to back, rank by
+    // rank, from this index on: one for each of `layout_.liveWide`, which U and D shift
+    // beside `columns_`.
+    std::size_t wideCells_ = 0;
+    template <class C>
+    std::span<C> wideCells(std::span<C> cells) const {
+        return cells.subspan(wideCells_, 3 * layout_.liveWide.size());
+    }
     // Whether a triple of three holes that is not live stands among the rows of three of
     // each shape, and among the columns of three (point 3): R, or D, is then always refused.
     bool holesInRowsAsGiven_ = false;

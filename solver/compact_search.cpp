@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "puzzle/moves.hpp"
+#include "puzzle/direction.hpp"
 #include "solver/board_set.hpp"
 #include "solver/compact_board.hpp"
 #include "solver/memory_bound.hpp"
@@ -79,10 +79,14 @@ bool verticalMovesShowACycle(const puzzle::FlatBoard& root, const compact::Frame
 }
 
 // The moves that a board met leads on by, L (bit 0) and U (bit 1); nothing when one of its
-// moves shows an infinite tree: an R or D that it admits, or a move that gives it back.
+// moves shows an infinite tree: an R or D that it admits, or a move that gives it back. Which
+// is found does not hang on the order in which the moves are tried, so R and D, which end the
+// search when they are admitted, come first, each horizontal move, which shifts the few rows
+// of three, before the vertical one, which shifts every column of three.
 std::optional<std::uint8_t> followedMoves(const compact::Frame& frame, compact::LiveView board) {
     std::uint8_t followed = 0;
-    for (const puzzle::Direction direction : puzzle::moveOrder) {
+    for (const puzzle::Direction direction :
+         {puzzle::Direction::R, puzzle::Direction::D, puzzle::Direction::L, puzzle::Direction::U}) {
         const compact::Frame::Effect effect = frame.effect(board, direction);
         if (effect == compact::Frame::Effect::Refused) {
             continue;

@@ -98,10 +98,36 @@ TEST(CompactBoardTest, EveryNumberIsATileAndNotTheHole) {
         {{I(0), Loch, I(INT32_MIN)}, {I(-1), I(1), Loch}},
         {{I(0), Loch, I(INT32_MIN)}, {}, {I(INT32_MAX), I(-1), I(1)}, {I(0)}},
         {{I(INT32_MIN), I(INT32_MIN + 1), Loch}, {I(0), I(INT32_MAX), Loch}, {I(INT32_MIN + 2)}},
+        // Tiles numbered 0 and both ends of the range in the columns of three beyond the third.
+        {{I(0), Loch, I(INT32_MAX), I(0), Loch, I(INT32_MIN)},
+         {I(INT32_MIN), I(1), Loch, Loch, I(0), I(-1)},
+         {I(2), Loch, I(3), I(0), I(INT32_MIN + 1), Loch}},
     };
     for (const Board& board : boards) {
         expectWalkAsTheBoardMoves(board, maker, 6);
     }
+}
+
+// Columns of three beyond the third of every kind: a hole and tiles, three tiles, three holes,
+// over rows of three tiles that no hole reaches. Only the first kind is held, and the moves
+// are those of the whole board.
+TEST(CompactBoardTest, ColumnsBeyondTheThirdOfEveryKind) {
+    BoardMaker maker(7);
+    const Board tilesAndHoles{{I(1), Loch, I(2), I(0), Loch, I(5), I(5)},
+                              {I(3), I(0), Loch, Loch, I(4), I(5)},
+                              {Loch, I(0), I(6), I(7), I(0), I(5)},
+                              {I(9), I(9), I(9)},
+                              {I(9), I(9), I(9)},
+                              {I(9), I(9), I(9)},
+                              {Loch}};
+    expectWalkAsTheBoardMoves(tilesAndHoles, maker, 10);
+    EXPECT_EQ(frameOf(puzzle::flatOf(tilesAndHoles)).second.view().cells().size(), 6U);
+    Board withHoles = tilesAndHoles;
+    for (std::size_t r = 0; r < 3; ++r) {
+        withHoles[r].insert(withHoles[r].begin() + 3, Loch);
+    }
+    expectWalkAsTheBoardMoves(withHoles, maker, 10);
+    EXPECT_EQ(frameOf(puzzle::flatOf(withHoles)).second.view().cells().size(), 6U);
 }
 
 // Cells that no move can change stay out of the boards met: the first row's tiles beyond

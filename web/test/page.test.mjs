@@ -1038,6 +1038,7 @@ describe("the page: the address and history", () => {
 describe("the page: starting, from disk, under a policy and offline", () => {
   it("holds exactly the page's files in its folder, and opens from disk", async () => {
     assert.deepEqual(fs.readdirSync(site).sort(), [
+      "game.js",
       "icon-192.png",
       "icon-512.png",
       "icon.svg",

@@ -696,6 +696,48 @@ describe("the page: playing by hand", () => {
   });
 });
 
+describe("the page: the clock while hidden", () => {
+  it("stands while the tab is hidden and runs on when it is shown", async () => {
+    // The page's clock is performance.now(), which the test moves on by hand: time passes
+    // while the tab is hidden without the test waiting for it.
+    const page = await newPage();
+    await page.evaluateOnNewDocument(() => {
+      const now = performance.now.bind(performance);
+      window.skipped = 0;
+      performance.now = () => now() + window.skipped;
+    });
+    await page.goto(`${origin}/index.html?b=123456078`); // two moves from the goal
+    await page.waitForSelector("html[data-ready=true]");
+    const timer = () => page.$eval("#timer", (element) => [element.dataset.state, element.textContent]);
+    const visibility = (hidden) =>
+      page.evaluate((hidden) => {
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    const skip = (ms) => page.evaluate((ms) => (window.skipped += ms), ms);
+    // Hidden before the first move: the move starts the clock standing.
+    await visibility(true);
+    await page.click('[data-cell="7"]');
+    await skip(600000);
+    assert.deepEqual(await timer(), ["paused", "0:00"]);
+    await visibility(false);
+    assert.deepEqual(await timer(), ["running", "0:00"]);
+    await skip(65000);
+    await page.waitForFunction(() => document.getElementById("timer").textContent === "1:05");
+    await visibility(true);
+    assert.deepEqual(await timer(), ["paused", "1:05"]);
+    await skip(3600000);
+    await visibility(false);
+    assert.deepEqual(await timer(), ["running", "1:05"]);
+    await page.click('[data-cell="8"]');
+    assert.equal((await timer())[0], "stopped");
+    assert.equal(await textOf(page, "#solved"), "Solved in 2 moves (best possible 2)");
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+});
+
 describe("the page: keys and focus", () => {
   it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
     const page = await open("", { width: 800, height: 420 }); // a page that can scroll
@@ -1113,6 +1155,7 @@ describe("the page: starting, from disk, under a policy and offline", () => {
       },
       { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", says: /policy does not allow WebAssembly/ },
       { name: "no page script", replaced: ["/page.js", null], says: /script did not run \(a file missing/ },
+      { name: "no game script", replaced: ["/game.js", null], says: /its file game\.js is missing/ },
     ];
     for (const size of [{ width: 1280, height: 800 }, { width: 360, height: 640, mobile: true }]) {
       for (const { name, policy = null, replaced, says } of cases) {

@@ -1,28 +1,17 @@
-// The page's game as one value and its transitions: `update(state, action, rules)` gives the
-// state after an action and leaves the state it was given as it was. `rules` is the solve
-// library compiled to WebAssembly (`solve`, from solve_wasm.js), the goal's text (`goal`) and
-// the distance table once made (`table`): every rule of the puzzle (which moves a board
-// admits and the board each gives, which tile slides and where, the answer, the distances,
-// the boards of New game) is the library's. An action is a plain value of a `type`, stamped
-// with the time it happens at (`now`, of performance.now()), whether the page is hidden
-// (`hidden`) and whether the focus is on the board (`inGrid`); everything random or read
-// from outside (a seed, a history entry's key, what storage kept) comes in the action too,
-// so that a state and an action always give the same state.
-//
-// page.js draws a state, keeps what it must (history, storage) and turns input into actions;
-// this script, loaded before it, touches no page and holds no state: it defines `solveGame`.
-//
-// The answer line shows what `solve` prints for the board text, byte for byte, without its
-// last line feed: the answer line on success, and on failure the program's name, ": " and
-// the failure's text (the exhausted queue's text keeps its own line feed).
+// The page's game: one state, a plain value, and a pure transition for every action,
+// `update(state, action, rules)`, which gives a new state and leaves the old one as it was.
+// `rules` are the solve library compiled to WebAssembly (`solve`), the goal's text (`goal`)
+// and the distance table once made (`table`): every rule of the puzzle is the library's. An
+// action is a value of a `type`, stamped with its time (`now`, of performance.now()), whether
+// the page is hidden (`hidden`) and whether the focus is on the board (`inGrid`); whatever
+// is random or read from outside (a seed, a key, what storage kept) comes in it too. This
+// script touches no page (page.js draws the states); it defines `solveGame`.
 "use strict";
 
 (() => {
-  // THE GAME BY HAND: the text of the board it started from (`start`, null for none), the
-  // texts of the boards before each move made (`past`, for undo) and of those undone
-  // (`future`, for redo), New game's choice of distance it came from (`choice`, null for a
-  // typed or linked board), and whether its result is a new best (`newBest`, with the result
-  // `kept`).
+  // THE GAME BY HAND: its first board's text (`start`), the texts before each move made
+  // (`past`, for undo) and undone (`future`, for redo), New game's distance (`choice`, null
+  // for a typed or linked board), and a new best (`newBest`, with the result `kept`).
   const games = {
     begun: (start, choice = null) => ({ start, past: [], future: [], choice, newBest: false }),
     // The game as kept for a history entry: its first board, and its moves made and undone.
@@ -34,9 +23,9 @@
     bettered: (game, result) => ({ ...game, newBest: true, kept: result }),
   };
 
-  // THE GAME'S CLOCK: the time counted so far (`ms`), since when it has run (`since`, null
-  // while it stands), and where it stands (`state`): "ready" before the game's first move,
-  // "running", "paused" while the page is hidden, "stopped" at the goal.
+  // THE CLOCK: the time counted (`ms`), since when it runs (`since`, null while it stands),
+  // and its `state`: "ready" before the first move, "running", "paused" while the page is
+  // hidden, "stopped" at the goal.
   const clocks = {
     ready: () => ({ ms: 0, since: null, state: "ready" }),
     time: (clock, now) => clock.ms + (clock.since === null ? 0 : now - clock.since),
@@ -49,16 +38,13 @@
       clock.state !== "running" && clock.state !== "paused" ? clock : { ms: clocks.time(clock, now), since: null, state: "stopped" },
   };
 
-  // THE ANSWER ON DISPLAY: the text typed (`fieldText`), the board it answers (`text`,
-  // `board`), its moves (`moves`), the boards after each move (`texts`, `boards`) and each
-  // move's slide (`slides`), all the library's; the state holds the move shown, a position
-  // from 0 to the number of moves.
+  // THE ANSWER: the text typed (`fieldText`), its board (`text`, `board`), its `moves`, the
+  // boards after each (`texts`, `boards`) and each one's slide (`slides`), the library's.
   const answers = {
     boardAt: (answer, position) =>
       position > 0 ? { text: answer.texts[position - 1], board: answer.boards[position - 1] } : { text: answer.text, board: answer.board },
-    // A step from the position `from` to the move `k`, kept within the answer: the position
-    // it reaches, and the slide it makes when it is one move away (`backwards` when it takes
-    // that move back).
+    // A step from the position `from` to the move `k`, within the answer, with the slide
+    // of a step of one move (`backwards` when it takes the move back).
     stepped: (answer, from, k) => {
       const n = answer ? answer.moves.length : 0;
       const position = Math.max(0, Math.min(n, k));
@@ -78,10 +64,9 @@
 
   // INPUT, as the actions it asks for: pure readings of a key and of a swipe.
   const inputs = {
-    // What a key asks: undo or redo for Ctrl+Z and Ctrl+Shift+Z (or Meta), an arrow (the
-    // hole's move, its way, and the step through an answer it makes: -1, 1 or 0); null for a
-    // key that is not the game's: any key in the text field or on a control that uses it
-    // itself (`typing`), and an arrow with Alt, Ctrl or Meta, which are the browser's.
+    // Ctrl+Z (or Meta) undoes, with Shift redoes; an arrow moves the hole or steps through
+    // an answer (-1, 1 or 0). None in the text field or a control that uses the key itself
+    // (`typing`), nor an arrow with Alt, Ctrl or Meta, which are the browser's.
     ofKey: ({ key, code, altKey, ctrlKey, metaKey, shiftKey }, typing) => {
       if (typing) {
         return null;
@@ -95,8 +80,7 @@
       const step = key === "ArrowLeft" ? -1 : key === "ArrowRight" ? 1 : 0;
       return { type: "arrow", move: arrowMoves[key], way: arrowWays[key], step };
     },
-    // A stroke of dx, dy pixels on the board: a swipe the way a tile goes, along the longer
-    // of the two; null for a stroke too short to be one.
+    // A stroke of dx, dy px: a swipe along the longer, the way a tile goes; none if short.
     ofStroke: (dx, dy) => {
       if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeLength) {
         return null;
@@ -127,37 +111,37 @@
   };
   const choiceName = (choice) => (choice === "any" ? "any board" : plural(Number(choice), "move"));
 
-  // THE STATE. Requests to the page (to announce, to slide or shake a tile, to put the focus
-  // on the board) are values made anew each time, so that the page acts on each once.
+  // THE STATE. What it asks of the page (an announcement, a slide, a shake, the focus on
+  // the board) is a value made anew each time, so that the page acts on each once.
   const noLine = { text: "", moves: false };
   const initial = (field, speed) => ({
-    field, // the board text, as in the text field
-    current: null, // the board by hand: {text, board}; null when the text does not read
+    field, // the board text
+    current: null, // the board by hand: {text, board}, null when the text does not read
     game: games.begun(null),
     hint: false,
     answer: null,
     position: 0,
-    line: noLine, // what the answer line shows: a text, and whether it is an answer's moves
-    playing: null, // {speed} while the answer plays, anew each time it starts
+    line: noLine, // the answer line: its text, and whether it is moves
+    playing: null, // {speed} while the answer plays
     speed,
     clock: clocks.ready(),
     now: 0,
     focusCell: 0, // the grid's one tab stop
     focusing: null, // a request to put the focus on the board
     slid: null, // the slide to draw: {slide, backwards}
-    refused: null, // a move refused: {cell}, null for a key's
-    said: null, // what to announce: {text}
+    refused: null, // {cell} of a move refused, null for a key's
+    said: null, // an announcement: {text}
     spokenAt: -Infinity, // when autoplay was last heard
-    pending: null, // autoplay's last move, to be heard later: {text, at}
+    pending: null, // autoplay's last move, heard later: {text, at}
     typing: false, // the history entry is a typed game's: more keys replace it
-    typed: null, // the last reading of typed text, heard once typing stops: {ok, failure, text}
-    readAgain: false, // the typed text did not read: say so when it reads again
-    link: null, // Link asked for: {said, href} once the clipboard has answered
-    table: false, // the distance table is made
-    bests: {}, // the best result of each choice of New game: {over, ms}
-    panelOpen: true, // the board text's panel
-    entry: null, // the history entry: {key, pushed}, pushed for a new game's
-    derived: null, // what the library says of the board shown: see `derived`
+    typed: null, // typed text as read, heard once typing stops: {ok, failure, text}
+    readAgain: false, // it did not read: say so when it reads again
+    link: null, // Link: {said, href} once the clipboard answers
+    table: false,
+    bests: {}, // New game's best result of each distance: {over, ms}
+    panelOpen: true,
+    entry: null, // the history entry: {key, pushed}
+    derived: null, // see `derived`
   });
 
   const said = (state, text) => ({ ...state, said: { text } });
@@ -166,8 +150,7 @@
   // The board on the grid: the answer's at its position, or the board by hand.
   const shownOf = (state) => (state.answer ? answers.boardAt(state.answer, state.position) : state.current);
 
-  // The moves the library admits on a board shown, each with its slide; none for a board
-  // that is not drawn.
+  // The moves the library admits on a board shown, with their slides; none if not drawn.
   const admittedOn = (rules, board) => {
     if (!board || !isThreeByThree(board.board)) {
       return [];
@@ -176,9 +159,8 @@
     return admitted.ok ? admitted.moves.filter((move) => move.slide) : [];
   };
 
-  // What the library says of the board shown (its moves, its distance and first move, and
-  // whether it is the goal) and of the game's first board (its distance), worked out again
-  // only when one of them, or the table, has changed.
+  // What the library says of the board shown (its moves, distance, first move, the goal)
+  // and of the game's first board, worked out again when one of them or the table changes.
   const derived = (state, rules) => {
     const board = shownOf(state);
     const text = board ? board.text : null;
@@ -256,8 +238,7 @@
     return [next, read];
   };
 
-  // The answer of the text in the field, as `solve` gives it, ready to play; with what is
-  // heard of it.
+  // The answer of the field's text, as `solve` gives it, and what is heard of it.
   const answered = (state, rules, play) => {
     const cleared = { ...clearAnswer(state), link: null };
     const text = state.field;
@@ -290,8 +271,8 @@
     return [next, `Answer, ${plural(solved.moves.length, "move")}: ${line}`];
   };
 
-  // To the board after `to` moves of the answer; a step forward or back slides its tile
-  // (the focus following it when it is on the board) and, when `heard`, is announced.
+  // To the answer's move `to`; a step slides its tile (the focus following it on the board)
+  // and, when `heard`, is announced.
   const goTo = (state, action, to, heard) => {
     const { position, slide, backwards } = answers.stepped(state.answer, state.position, to);
     let next = { ...state, position };
@@ -321,8 +302,7 @@
     slid: { slide: move.slide, backwards: false },
   });
 
-  // The clock follows the game's moves: started by the first, stopped at the goal, where the
-  // result is kept when it is a new best of its choice of distance.
+  // The clock starts at the first move and stops at the goal, where a new best is kept.
   const afterMove = (state, action, rules) => {
     const started = clocks.started(state.clock, action.now, action.hidden);
     const atGoal = state.current.text === rules.goal;
@@ -349,8 +329,7 @@
     return `Move ${state.game.past.length}: ${slideName(slide)}${solved ? `. ${solved}` : ""}`;
   };
 
-  // A move by hand from the board on the grid. A move made while an answer is stepped
-  // through starts the game afresh from the board shown.
+  // A move by hand; made while an answer is stepped through, it starts a game afresh.
   const moveByHand = (state, action, rules, move, follow) => {
     const from = shownOf(state);
     let next = state;
@@ -375,9 +354,8 @@
     return said(next, undoing ? `Undone: ${slideName(move.slide)}, back to move ${game.past.length}` : moveHeard(next, move.slide));
   };
 
-  // A new board from the address (a link, a reload, Back and Forward): the text of `?b=` or
-  // `?board=`, and the game kept for the history entry when it is this board's; with `&at=`,
-  // the answer at that move, a whole number (anything else shows the answer's start).
+  // The address's board (a link, a reload, Back): `?b=` or `?board=`, with the game kept for
+  // its history entry; `&at=K`, the answer at its move K, a whole number (else its start).
   const entryShown = (state, action, rules) => {
     const linked = linkedText(action.address, rules.solve);
     let [next] = readField({ ...state, field: linked ?? action.field }, rules);
@@ -532,9 +510,8 @@
     return next === state && action.type !== "tick" ? state : derived({ ...next, now: action.now }, rules);
   };
 
-  // THE ADDRESS: the board shown and, with an answer, the move shown, so that a reload or a
-  // link shows the same. Three rows of three one-digit tiles get the short form `?b=`, the
-  // cells in reading order, 0 the hole; any other text `?board=`, as typed.
+  // THE ADDRESS of the board and move shown: `?b=` and the cells, 0 the hole, for tiles 1 to
+  // 9 in three rows of three as the field has them; else `?board=` and the text.
   const query = (state) => {
     const { answer, current } = state;
     const params = new URLSearchParams();
@@ -556,8 +533,7 @@
     return `?${params}`.replace(/%2C/g, ",").replace(/%5B/g, "[").replace(/%5D/g, "]");
   };
 
-  // The board text of an address's `b` and `board` (null for neither): nine digits are the
-  // short form; anything else in `b` is taken as typed.
+  // The text of an address's `b` (nine digits, or taken as typed) or `board`.
   const linkedText = ({ b, board }, solve) => {
     if (b !== null && /^[0-9]{9}$/.test(b)) {
       const tiles = [...b].map((digit) => (digit === "0" ? null : Number(digit)));
@@ -566,8 +542,7 @@
     return b ?? board;
   };
 
-  // What storage kept, taken only when it has the form written: a history entry's game, and
-  // the best results.
+  // What storage kept, only in the form written: an entry's game, the best results.
   const texts = (list) => Array.isArray(list) && list.every((text) => typeof text === "string");
   const savedGame = (saved) =>
     saved && typeof saved.field === "string" && (saved.start === null || typeof saved.start === "string") && texts(saved.past) && texts(saved.future)

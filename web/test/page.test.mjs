@@ -1250,6 +1250,11 @@ describe("the page: layout, colours and accessibility", () => {
             ]),
           ),
         );
+        // On its side, the answer's player is beside the board too.
+        if (size.width > size.height) {
+          boxes["#play"] = await page.$eval("#play", (play) => play.getBoundingClientRect().toJSON());
+          boxes["#slider"] = await page.$eval("#slider", (slider) => slider.getBoundingClientRect().toJSON());
+        }
         for (const [name, box] of Object.entries(boxes)) {
           if (name !== ".stage") {
             assert.ok(

@@ -381,6 +381,8 @@
       ),
     "entry shown": entryShown,
     "table made": (state) => ({ ...state, table: true }),
+    // A best result kept meanwhile by the page in another tab.
+    "best kept": (state, action) => ({ ...state, bests: { ...state.bests, ...keptBests({ [action.choice]: action.best }) } }),
     // Typed text: the first key of a run starts a game of its own, a history entry.
     "text read": (state, action, rules) => {
       const [next, read] = readField({ ...state, field: action.text }, rules);

@@ -466,6 +466,12 @@
       true,
     );
     listen(panel, "toggle", () => dispatch({ type: "panel", open: panel.open }));
+    listen(window, "storage", (event) => {
+      const choice = event.key && event.key.startsWith(recordKey("")) ? event.key.slice(recordKey("").length) : null;
+      if (choice !== null && event.newValue !== null) {
+        dispatch({ type: "best kept", choice, best: stored(localStorage, event.key) });
+      }
+    });
     listen(document, "visibilitychange", () => dispatch({ type: document.visibilityState === "hidden" ? "hidden" : "shown" }));
     // Back and Forward within the page show the entry's board and game.
     listen(window, "popstate", (event) => dispatch({ type: "entry shown", ...entryNow(event.state) }));

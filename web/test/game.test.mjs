@@ -290,6 +290,11 @@ describe("the page's game: the address, storage and input", () => {
     assert.deepEqual(state.bests, { 3: { over: 1, ms: 2000 } });
     assert.equal(state.panelOpen, false);
     assert.equal(play({ panel: "folded", address: { board: oneAway } }).state.panelOpen, true);
+    // A best kept meanwhile in another tab, taken in the same form only.
+    const run = play({ bests: { 3: { over: 1, ms: 2000 } } });
+    run.to({ type: "best kept", choice: "3", best: { over: 0, ms: 5000 } });
+    run.to({ type: "best kept", choice: "4", best: { over: "x" } });
+    assert.deepEqual(run.state.bests, { 3: { over: 0, ms: 5000 } });
   });
 
   it("reads keys and strokes as the game's actions, or as none", () => {

@@ -738,6 +738,44 @@ describe("the page: the clock while hidden", () => {
   });
 });
 
+describe("the page: two tabs", () => {
+  it("shows a best result kept in another tab, and keeps the better one", async () => {
+    const first = await open();
+    const second = await first.browserContext().newPage();
+    await second.goto(`${origin}/index.html`);
+    await second.waitForFunction(() => !document.getElementById("shuffle").disabled, { polling: "mutation" });
+    const record = (page) => textOf(page, "#record");
+    for (const page of [first, second]) {
+      await page.bringToFront();
+      await page.select("#distance", "1");
+      await page.click("#shuffle");
+      assert.equal(await record(page), "No best yet for 1 move");
+    }
+    // The second tab solves its board in one move; the first shows that best at once.
+    await second.click("#hint");
+    await second.click("#grid [data-next]");
+    assert.match(await record(second), /^New best, 1 move: 0 over best, \d+:\d\d$/);
+    const best = (await record(second)).replace("New best", "Best");
+    // A tab in the background draws no frames: the wait is on the record's changes.
+    await first.waitForFunction((text) => document.getElementById("record").textContent === text, { polling: "mutation" }, best);
+    await first.bringToFront();
+    // The first tab's worse result is no new best, and what is kept stays the better one.
+    const start = await fieldText(first);
+    const away = ["L", "U", "R", "D"].find((m) => m !== movesOf(printed(start))[0] && target(cellsOf(start), m) >= 0);
+    await first.click(`[data-cell="${slidingCell(start, away)}"]`);
+    const back = { L: "R", R: "L", U: "D", D: "U" }[away];
+    await first.click(`[data-cell="${slidingCell(await fieldText(first), back)}"]`);
+    await first.click("#hint");
+    await first.click("#grid [data-next]");
+    assert.equal(await record(first), best);
+    assert.deepEqual(
+      await first.evaluate(() => JSON.parse(localStorage.getItem("solve.best.1")).over),
+      0,
+    );
+    await first.close();
+  });
+});
+
 describe("the page: keys and focus", () => {
   it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
     const page = await open("", { width: 800, height: 420 }); // a page that can scroll

@@ -9,6 +9,7 @@ const files = [
   "./",
   "index.html",
   "page.css",
+  "game.js",
   "page.js",
   "solve_wasm.js",
   "manifest.webmanifest",

@@ -696,6 +696,86 @@ describe("the page: playing by hand", () => {
   });
 });
 
+describe("the page: the clock while hidden", () => {
+  it("stands while the tab is hidden and runs on when it is shown", async () => {
+    // The page's clock is performance.now(), which the test moves on by hand: time passes
+    // while the tab is hidden without the test waiting for it.
+    const page = await newPage();
+    await page.evaluateOnNewDocument(() => {
+      const now = performance.now.bind(performance);
+      window.skipped = 0;
+      performance.now = () => now() + window.skipped;
+    });
+    await page.goto(`${origin}/index.html?b=123456078`); // two moves from the goal
+    await page.waitForSelector("html[data-ready=true]");
+    const timer = () => page.$eval("#timer", (element) => [element.dataset.state, element.textContent]);
+    const visibility = (hidden) =>
+      page.evaluate((hidden) => {
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    const skip = (ms) => page.evaluate((ms) => (window.skipped += ms), ms);
+    // Hidden before the first move: the move starts the clock standing.
+    await visibility(true);
+    await page.click('[data-cell="7"]');
+    await skip(600000);
+    assert.deepEqual(await timer(), ["paused", "0:00"]);
+    await visibility(false);
+    assert.deepEqual(await timer(), ["running", "0:00"]);
+    await skip(65000);
+    await page.waitForFunction(() => document.getElementById("timer").textContent === "1:05");
+    await visibility(true);
+    assert.deepEqual(await timer(), ["paused", "1:05"]);
+    await skip(3600000);
+    await visibility(false);
+    assert.deepEqual(await timer(), ["running", "1:05"]);
+    await page.click('[data-cell="8"]');
+    assert.equal((await timer())[0], "stopped");
+    assert.equal(await textOf(page, "#solved"), "Solved in 2 moves (best possible 2)");
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+});
+
+describe("the page: two tabs", () => {
+  it("shows a best result kept in another tab, and keeps the better one", async () => {
+    const first = await open();
+    const second = await first.browserContext().newPage();
+    await second.goto(`${origin}/index.html`);
+    await second.waitForFunction(() => !document.getElementById("shuffle").disabled, { polling: "mutation" });
+    const record = (page) => textOf(page, "#record");
+    for (const page of [first, second]) {
+      await page.bringToFront();
+      await page.select("#distance", "1");
+      await page.click("#shuffle");
+      assert.equal(await record(page), "No best yet for 1 move");
+    }
+    // The second tab solves its board in one move; the first shows that best at once.
+    await second.click("#hint");
+    await second.click("#grid [data-next]");
+    assert.match(await record(second), /^New best, 1 move: 0 over best, \d+:\d\d$/);
+    const best = (await record(second)).replace("New best", "Best");
+    // A tab in the background draws no frames: the wait is on the record's changes.
+    await first.waitForFunction((text) => document.getElementById("record").textContent === text, { polling: "mutation" }, best);
+    await first.bringToFront();
+    // The first tab's worse result is no new best, and what is kept stays the better one.
+    const start = await fieldText(first);
+    const away = ["L", "U", "R", "D"].find((m) => m !== movesOf(printed(start))[0] && target(cellsOf(start), m) >= 0);
+    await first.click(`[data-cell="${slidingCell(start, away)}"]`);
+    const back = { L: "R", R: "L", U: "D", D: "U" }[away];
+    await first.click(`[data-cell="${slidingCell(await fieldText(first), back)}"]`);
+    await first.click("#hint");
+    await first.click("#grid [data-next]");
+    assert.equal(await record(first), best);
+    assert.deepEqual(
+      await first.evaluate(() => JSON.parse(localStorage.getItem("solve.best.1")).over),
+      0,
+    );
+    await first.close();
+  });
+});
+
 describe("the page: keys and focus", () => {
   it("keeps the arrow keys to the board but in the text field, the slider and the selects", async () => {
     const page = await open("", { width: 800, height: 420 }); // a page that can scroll
@@ -1038,6 +1118,7 @@ describe("the page: the address and history", () => {
 describe("the page: starting, from disk, under a policy and offline", () => {
   it("holds exactly the page's files in its folder, and opens from disk", async () => {
     assert.deepEqual(fs.readdirSync(site).sort(), [
+      "game.js",
       "icon-192.png",
       "icon-512.png",
       "icon.svg",
@@ -1112,6 +1193,7 @@ describe("the page: starting, from disk, under a policy and offline", () => {
       },
       { name: "no WebAssembly", policy: "default-src 'none'; script-src 'self'; style-src 'self'", says: /policy does not allow WebAssembly/ },
       { name: "no page script", replaced: ["/page.js", null], says: /script did not run \(a file missing/ },
+      { name: "no game script", replaced: ["/game.js", null], says: /its file game\.js is missing/ },
     ];
     for (const size of [{ width: 1280, height: 800 }, { width: 360, height: 640, mobile: true }]) {
       for (const { name, policy = null, replaced, says } of cases) {
@@ -1206,6 +1288,11 @@ describe("the page: layout, colours and accessibility", () => {
             ]),
           ),
         );
+        // On its side, the answer's player is beside the board too.
+        if (size.width > size.height) {
+          boxes["#play"] = await page.$eval("#play", (play) => play.getBoundingClientRect().toJSON());
+          boxes["#slider"] = await page.$eval("#slider", (slider) => slider.getBoundingClientRect().toJSON());
+        }
         for (const [name, box] of Object.entries(boxes)) {
           if (name !== ".stage") {
             assert.ok(

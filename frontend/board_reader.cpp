@@ -415,8 +415,9 @@ constexpr std::size_t plainLength = 44;
 struct PlainForm {
     std::array<unsigned char, 48> text{};
     std::array<unsigned char, 48> mask{};
-    // Where each tile's digit is, in reading order, the hole's cell left out.
+    // Where each tile's digit is, in reading order, the hole's cell left out, and its cell.
     std::array<std::uint8_t, 8> digits{};
+    std::array<std::uint8_t, 8> cells{};
 };
 
 constexpr std::array<PlainForm, 9> plainForms = [] {
@@ -449,6 +450,7 @@ constexpr std::array<PlainForm, 9> plainForms = [] {
             } else {
                 put('I');
                 put(' ');
+                form.cells[digit] = static_cast<std::uint8_t>(cell);
                 form.digits[digit++] = static_cast<std::uint8_t>(at);
                 ++at;
             }
@@ -457,6 +459,17 @@ constexpr std::array<PlainForm, 9> plainForms = [] {
         put(']');
     }
     return forms;
+}();
+
+// For each byte, the bit of the tile whose digit it is, 1 to 8; for any other byte a bit that
+// no set of the hole and the tiles 1 to 8 holds.
+constexpr std::array<unsigned, 256> tileDigitBits = [] {
+    std::array<unsigned, 256> bits{};
+    bits.fill(1U << 9);
+    for (unsigned value = 1; value <= 8; ++value) {
+        bits['0' + value] = 1U << value;
+    }
+    return bits;
 }();
 
 // Where the tile of each cell begins in the text of a plain board whose hole comes later.
@@ -500,12 +513,9 @@ std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
     puzzle::PlainBoard plain{};
     unsigned seen = 1;  // bit v: the value v is placed, 0 for the hole
     for (std::size_t tile = 0; tile < 8; ++tile) {
-        const unsigned value = bytes[form.digits[tile]] - unsigned{'0'};
-        if (value - 1 > 7) {
-            return std::nullopt;
-        }
-        seen |= 1U << value;
-        plain.cells[tile + (tile >= hole ? 1 : 0)] = static_cast<std::uint8_t>(value);
+        const unsigned char digit = bytes[form.digits[tile]];
+        seen |= tileDigitBits[digit];
+        plain.cells[form.cells[tile]] = static_cast<std::uint8_t>(digit - '0');
     }
     if (seen != 0x1FFU) {
         return std::nullopt;

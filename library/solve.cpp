@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <optional>
@@ -32,7 +34,8 @@ namespace {
 static_assert(static_cast<int>(Direction::L) == static_cast<int>(puzzle::Direction::L) &&
               static_cast<int>(Direction::R) == static_cast<int>(puzzle::Direction::R) &&
               static_cast<int>(Direction::U) == static_cast<int>(puzzle::Direction::U) &&
-              static_cast<int>(Direction::D) == static_cast<int>(puzzle::Direction::D));
+              static_cast<int>(Direction::D) == static_cast<int>(puzzle::Direction::D) &&
+              sizeof(Direction) == sizeof(puzzle::Direction));
 
 constexpr puzzle::Direction internalOf(Direction direction) {
     return static_cast<puzzle::Direction>(direction);
@@ -161,6 +164,21 @@ Result<Path> solveText(std::string_view text) noexcept {
         if (!board) {
             return Failure::UnreadableBoard;
         }
+        // A plain board is answered in place by the step `foldSolution` takes for it, and the
+        // path made once at its size.
+        if (const auto* plain = std::get_if<puzzle::PlainBoard>(&*board)) {
+            solver::WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+            const std::optional<std::size_t> made = solver::answerPlain(*plain, moves);
+            if (!made) {
+                return frontend::publicOf(solver::SearchFailure::NoSolution);
+            }
+            // The public directions share the internal ones' values and size, so the moves are
+            // copied over as they are.
+            const auto publicMoves =
+                std::bit_cast<std::array<Direction, std::tuple_size_v<solver::WalkMoves>>>(moves);
+            return Path(publicMoves.begin(),
+                        publicMoves.begin() + static_cast<std::ptrdiff_t>(*made));
+        }
         return searchFromRoot(std::move(*board));
     });
 }
@@ -276,6 +294,16 @@ bool appendAnswerLine(std::string& line, std::string_view text, std::string_view
         std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
             failure = Failure::UnreadableBoard;
+        } else if (const auto* plain = std::get_if<puzzle::PlainBoard>(&*board)) {
+            // Answered in place by the step `foldSolution` takes for a plain board.
+            solver::WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+            if (const std::optional<std::size_t> made = solver::answerPlain(*plain, moves)) {
+                return appended(line, [&] {
+                    frontend::appendPathLine(
+                        line, std::span<const puzzle::Direction>(moves.data(), *made));
+                });
+            }
+            failure = frontend::publicOf(solver::SearchFailure::NoSolution);
         } else {
             const solver::SearchOutcome outcome =
                 solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));

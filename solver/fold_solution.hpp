@@ -101,9 +101,14 @@
 // checks both on every arrangement where it writes the table of jumps, the one walk that
 // rests on this claim.
 
+#include <cstddef>
+#include <optional>
+
 #include "puzzle/flat_board.hpp"
+#include "puzzle/plain_board.hpp"
 #include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
+#include "solver/table_walk.hpp"
 
 namespace solver {
 
@@ -111,5 +116,12 @@ namespace solver {
 // from the queue, first move first (the steps of the node's item included), or the failure
 // that ends the search; "out of memory" also when an allocation fails.
 SearchOutcome foldSolution(SearchQueue queue);
+
+// The step by which `foldSolution` answers the queue of a plain board's root alone, for the
+// callers that hold the board as the reader gave it and want the moves in place: the board is
+// three rows of three alone (claim 1), walked over the table (claim 4). The moves are written
+// from the front of `moves` and their number given; nothing when the board has no solution
+// (claim 2). Allocates nothing.
+std::optional<std::size_t> answerPlain(const puzzle::PlainBoard& board, WalkMoves& moves);
 
 }  // namespace solver

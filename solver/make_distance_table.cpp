@@ -2,7 +2,7 @@
 // breadth-first pass from the goal board with the board moves themselves, recording each
 // arrangement's distance modulo 3 (fold_solution.hpp, claim 4), and then, for each
 // arrangement that can reach the goal, the first moves of its answer, each the first of the
-// order L, U, R, D that comes one step closer, five at a time (arrangement.hpp), where the
+// order L, U, R, D that comes one step closer, fifteen at a time (arrangement.hpp), where the
 // build has SOLVE_JUMP_TABLE.
 //
 // Usage: make_distance_table OUTPUT.cpp
@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
         }
     } while (std::next_permutation(cells.begin(), cells.end()));
 
-    // The jumps: up to five first moves from each arrangement that can reach the goal, and
+    // The jumps: up to fifteen first moves from each arrangement that can reach the goal, and
     // where they lead.
-    std::vector<std::uint32_t> jumps(arr::count / 2, 0);
+    std::vector<std::uint64_t> jumps(arr::count / 2, 0);
     std::vector<bool> jumped(arr::count / 2, false);
     cells = Cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
     do {
@@ -134,15 +134,15 @@ int main(int argc, char** argv) {
         }
         jumped[reachable] = true;
         Cells at = cells;
-        std::uint32_t moves = 0;
-        std::uint32_t made = 0;
+        std::uint64_t moves = 0;
+        std::uint64_t made = 0;
         while (made < arr::jumpMoves && distances[arr::rank(at)] != 0) {
             const auto direction = static_cast<puzzle::Direction>(firstMove[arr::rank(at)]);
-            moves |= static_cast<std::uint32_t>(direction) << (2 * made);
+            moves |= static_cast<std::uint64_t>(direction) << (2 * made);
             at = *arr::slide(at, direction);
             ++made;
         }
-        const std::uint32_t next =
+        const std::uint64_t next =
             made == arr::jumpMoves ? arr::reachableOf(orderOf[arr::rank(at)]) : 0;
         jumps[reachable] = next | moves << arr::jumpMovesShift | made << arr::jumpCountShift;
     } while (std::next_permutation(cells.begin(), cells.end()));
@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
     // Every byte in octal, three digits, so that no digit after it can join it; a string of
     // its own for every part.
     std::size_t written = 0;
-    for (const std::uint32_t jump : jumps) {
-        for (unsigned byte = 0; byte < 4; ++byte) {
+    for (const std::uint64_t jump : jumps) {
+        for (unsigned byte = 0; byte < arr::jumpBytes; ++byte) {
             const unsigned value = (jump >> (8 * byte)) & 0xFFU;
             const char digits[] = {'\\', static_cast<char>('0' + (value >> 6)),
                                    static_cast<char>('0' + ((value >> 3) & 7U)),

@@ -481,9 +481,9 @@ std::uint64_t word(const unsigned char* bytes) {
     return value;
 }
 
-// Reads the text of a plain board exactly as the board writer writes it: three rows of
-// three, each tile `Loch` or `I` and one digit 1 to 8, the hole and the tiles 1 to 8 once
-// each. The hole's cell is the first whose tile begins with the L of `Loch`; then the text is
+}  // namespace
+
+// The hole's cell is the first whose tile begins with the L of `Loch`; then the text is
 // compared with the form of that cell eight bytes at a time, and the digits are read from
 // their places. Nothing for any other text, which the readers below then read to the same
 // board.
@@ -522,6 +522,8 @@ std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
     }
     return plain;
 }
+
+namespace {
 
 // Reads the text of three rows of three exactly as the board writer writes it (no white
 // space, no parentheses, each tile `Loch` or `I` and decimal digits), the form in which

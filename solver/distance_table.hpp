@@ -20,7 +20,7 @@ extern const std::array<std::uint8_t, tableBytes> distanceTable;
 // compiler takes); and the jump of a number.
 extern const char jumpTable[jumpParts][jumpPartBytes + 1];
 
-static_assert(sizeof(std::uint64_t) == jumpBytes);
+static_assert(jumpBytes <= sizeof(std::uint64_t));
 
 inline std::uint64_t jumpOf(std::uint32_t reachable) {
     const std::size_t at = jumpBytes * std::size_t{reachable};
@@ -28,7 +28,7 @@ inline std::uint64_t jumpOf(std::uint32_t reachable) {
         reinterpret_cast<const unsigned char*>(jumpTable[at / jumpPartBytes]) + at % jumpPartBytes;
     std::uint64_t jump = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&jump, bytes, sizeof jump);
+        std::memcpy(&jump, bytes, jumpBytes);
     } else {
         for (std::size_t i = 0; i < jumpBytes; ++i) {
             jump |= std::uint64_t{bytes[i]} << (8 * i);

@@ -415,8 +415,9 @@ constexpr std::size_t plainLength = 44;
 struct PlainForm {
     std::array<unsigned char, 48> text{};
     std::array<unsigned char, 48> mask{};
-    // Where each tile's digit is, in reading order, the hole's cell left out.
+    // Where each tile's digit is, in reading order, the hole's cell left out, and its cell.
     std::array<std::uint8_t, 8> digits{};
+    std::array<std::uint8_t, 8> cells{};
 };
 
 constexpr std::array<PlainForm, 9> plainForms = [] {
@@ -449,6 +450,7 @@ constexpr std::array<PlainForm, 9> plainForms = [] {
             } else {
                 put('I');
                 put(' ');
+                form.cells[digit] = static_cast<std::uint8_t>(cell);
                 form.digits[digit++] = static_cast<std::uint8_t>(at);
                 ++at;
             }
@@ -457,6 +459,17 @@ constexpr std::array<PlainForm, 9> plainForms = [] {
         put(']');
     }
     return forms;
+}();
+
+// For each byte, the bit of the tile whose digit it is, 1 to 8; for any other byte a bit that
+// no set of the hole and the tiles 1 to 8 holds.
+constexpr std::array<unsigned, 256> tileDigitBits = [] {
+    std::array<unsigned, 256> bits{};
+    bits.fill(1U << 9);
+    for (unsigned value = 1; value <= 8; ++value) {
+        bits['0' + value] = 1U << value;
+    }
+    return bits;
 }();
 
 // Where the tile of each cell begins in the text of a plain board whose hole comes later.
@@ -468,9 +481,9 @@ std::uint64_t word(const unsigned char* bytes) {
     return value;
 }
 
-// Reads the text of a plain board exactly as the board writer writes it: three rows of
-// three, each tile `Loch` or `I` and one digit 1 to 8, the hole and the tiles 1 to 8 once
-// each. The hole's cell is the first whose tile begins with the L of `Loch`; then the text is
+}  // namespace
+
+// The hole's cell is the first whose tile begins with the L of `Loch`; then the text is
 // compared with the form of that cell eight bytes at a time, and the digits are read from
 // their places. Nothing for any other text, which the readers below then read to the same
 // board.
@@ -500,18 +513,17 @@ std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
     puzzle::PlainBoard plain{};
     unsigned seen = 1;  // bit v: the value v is placed, 0 for the hole
     for (std::size_t tile = 0; tile < 8; ++tile) {
-        const unsigned value = bytes[form.digits[tile]] - unsigned{'0'};
-        if (value - 1 > 7) {
-            return std::nullopt;
-        }
-        seen |= 1U << value;
-        plain.cells[tile + (tile >= hole ? 1 : 0)] = static_cast<std::uint8_t>(value);
+        const unsigned char digit = bytes[form.digits[tile]];
+        seen |= tileDigitBits[digit];
+        plain.cells[form.cells[tile]] = static_cast<std::uint8_t>(digit - '0');
     }
     if (seen != 0x1FFU) {
         return std::nullopt;
     }
     return plain;
 }
+
+namespace {
 
 // Reads the text of three rows of three exactly as the board writer writes it (no white
 // space, no parentheses, each tile `Loch` or `I` and decimal digits), the form in which

@@ -19,6 +19,12 @@ namespace frontend {
 // with the text, and no allocation per row.
 std::optional<puzzle::ReadBoard> readBoard(std::string_view text);
 
+// The first step of `readBoard`: the text of a plain board exactly as the board writer writes
+// it (three rows of three, each tile `Loch` or `I` and one digit 1 to 8, the hole and the
+// tiles 1 to 8 once each), read as that board; nothing for any other text, which `readBoard`
+// reads in its other ways. For the callers that answer a plain board in place.
+std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text);
+
 // The board of `readBoard`, laid out flat whichever form it came in.
 std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -25,6 +26,19 @@ inline constexpr std::array<char, 4> directionLetters = [] {
     return letters;
 }();
 
+// The text of each four moves, a letter and a comma each, by the four moves' values two bits
+// each from the lowest: the result line is written four moves at a time.
+inline constexpr std::array<std::array<char, 8>, 256> fourMoveTexts = [] {
+    std::array<std::array<char, 8>, 256> texts{};
+    for (std::size_t moves = 0; moves < texts.size(); ++moves) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            texts[moves][2 * i] = directionLetters[(moves >> (2 * i)) & 3U];
+            texts[moves][2 * i + 1] = ',';
+        }
+    }
+    return texts;
+}();
+
 // Appends the result line of a path to `line`: the path's one-letter moves between brackets,
 // separated by commas, and a line feed, e.g. "[L,U,R,D]\n"; "[]\n" for the empty path. The
 // moves are `puzzle::Direction`s or values of another enumeration with the same values (the
@@ -38,8 +52,17 @@ void appendPathLine(std::string& line, std::span<const Move> path) {
     const std::size_t size = std::max<std::size_t>(3, 2 * path.size() + 2);
     const auto write = [&path](char* cell) {
         *cell++ = '[';
-        // Each move and a comma; the last comma becomes the closing bracket.
-        for (const Move move : path) {
+        // Each move and a comma, four at a time and then one at a time; the last comma becomes
+        // the closing bracket.
+        const auto code = [](Move move) { return static_cast<std::size_t>(move) & 3U; };
+        std::size_t at = 0;
+        for (; at + 4 <= path.size(); at += 4) {
+            const std::size_t four = code(path[at]) | code(path[at + 1]) << 2 |
+                                     code(path[at + 2]) << 4 | code(path[at + 3]) << 6;
+            std::memcpy(cell, fourMoveTexts[four].data(), fourMoveTexts[four].size());
+            cell += fourMoveTexts[four].size();
+        }
+        for (const Move move : path.subspan(at)) {
             cell[0] = directionLetters[static_cast<std::size_t>(move) & 3U];
             cell[1] = ',';
             cell += 2;

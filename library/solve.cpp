@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <optional>
@@ -32,7 +34,8 @@ namespace {
 static_assert(static_cast<int>(Direction::L) == static_cast<int>(puzzle::Direction::L) &&
               static_cast<int>(Direction::R) == static_cast<int>(puzzle::Direction::R) &&
               static_cast<int>(Direction::U) == static_cast<int>(puzzle::Direction::U) &&
-              static_cast<int>(Direction::D) == static_cast<int>(puzzle::Direction::D));
+              static_cast<int>(Direction::D) == static_cast<int>(puzzle::Direction::D) &&
+              sizeof(Direction) == sizeof(puzzle::Direction));
 
 constexpr puzzle::Direction internalOf(Direction direction) {
     return static_cast<puzzle::Direction>(direction);
@@ -99,6 +102,21 @@ Result<Path> searchFromRoot(puzzle::ReadBoard board) {
         solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(board)))));
 }
 
+// The answer of a plain board, from the step `foldSolution` takes for it: the moves in place,
+// then the path made once at its size.
+Result<Path> plainAnswer(const puzzle::PlainBoard& plain) {
+    solver::WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    const std::optional<std::size_t> made = solver::answerPlain(plain, moves);
+    if (!made) {
+        return frontend::publicOf(solver::SearchFailure::NoSolution);
+    }
+    // The public directions share the internal ones' values and size, so the moves are copied
+    // over as they are.
+    const auto publicMoves =
+        std::bit_cast<std::array<Direction, std::tuple_size_v<solver::WalkMoves>>>(moves);
+    return Path(publicMoves.begin(), publicMoves.begin() + static_cast<std::ptrdiff_t>(*made));
+}
+
 // The heap bytes of the public form of a board, its rows and their tiles, as a search counts
 // them (memory_bound.hpp).
 std::size_t heldBytes(const puzzle::Board& board) {
@@ -157,9 +175,17 @@ Result<Path> solveBoard(const Board& board) noexcept {
 
 Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
+        // A plain board in the writer's form, nearly every text, is answered in place by the
+        // step `foldSolution` takes for it, and the path made once at its size.
+        if (const std::optional<puzzle::PlainBoard> plain = frontend::readWrittenPlainBoard(text)) {
+            return plainAnswer(*plain);
+        }
         std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
             return Failure::UnreadableBoard;
+        }
+        if (const auto* plain = std::get_if<puzzle::PlainBoard>(&*board)) {
+            return plainAnswer(*plain);
         }
         return searchFromRoot(std::move(*board));
     });
@@ -272,10 +298,28 @@ bool appendAnswerLine(std::string& line, std::string_view text, std::string_view
     // The outcome as `solveText` has it, without its public path: the solver's path is held
     // in place and written from there.
     Failure failure = Failure::OutOfMemory;
+    // A plain board is answered in place by the step `foldSolution` takes for it.
+    const auto appendPlain = [&](const puzzle::PlainBoard& plain) {
+        solver::WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        if (const std::optional<std::size_t> made = solver::answerPlain(plain, moves)) {
+            return appended(line, [&] {
+                frontend::appendPathLine(line,
+                                         std::span<const puzzle::Direction>(moves.data(), *made));
+            });
+        }
+        return appendFailureLine(line, label,
+                                 frontend::publicOf(solver::SearchFailure::NoSolution));
+    };
+    // Nearly every text is a plain board in the writer's form.
+    if (const std::optional<puzzle::PlainBoard> plain = frontend::readWrittenPlainBoard(text)) {
+        return appendPlain(*plain);
+    }
     try {
         std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
             failure = Failure::UnreadableBoard;
+        } else if (const auto* plain = std::get_if<puzzle::PlainBoard>(&*board)) {
+            return appendPlain(*plain);
         } else {
             const solver::SearchOutcome outcome =
                 solver::foldSolution(solver::initialQueue(solver::unfoldSpiel(std::move(*board))));

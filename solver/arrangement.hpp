@@ -102,19 +102,23 @@ inline constexpr std::uint32_t reachableOf(std::uint32_t orderRank) {
 }
 
 // The table of jumps holds, for each arrangement that can reach the goal, by `reachableOf`
-// its order rank: the first moves of its answer, up to `jumpMoves` of them, two bits each from
-// the lowest as the values of their `puzzle::Direction`s, in bits `jumpMovesShift` on; their
-// number in bits `jumpCountShift` on; and, in the lowest bits, the number of the arrangement
-// they lead to, when there are `jumpMoves` of them.
-inline constexpr std::uint32_t jumpMoves = 5;
+// its order rank, in eight bytes: the first moves of its answer, up to `jumpMoves` of them,
+// two bits each from the lowest as the values of their `puzzle::Direction`s, in bits
+// `jumpMovesShift` on; their number in bits `jumpCountShift` on; and, in the lowest bits, the
+// number of the arrangement they lead to, when there are `jumpMoves` of them. Fifteen moves a
+// jump answer every arrangement in at most three look-ups (31 = 15 + 15 + 1).
+inline constexpr std::uint32_t jumpMoves = 15;
 inline constexpr unsigned jumpMovesShift = 18;
-inline constexpr unsigned jumpCountShift = 28;
-inline constexpr std::uint32_t jumpNextMask = (1U << jumpMovesShift) - 1;
+inline constexpr unsigned jumpCountShift = 48;
+inline constexpr std::uint64_t jumpNextMask = (std::uint64_t{1} << jumpMovesShift) - 1;
+inline constexpr std::size_t jumpBytes = 8;
+static_assert(count / 2 <= jumpNextMask && jumpMovesShift + 2 * jumpMoves <= jumpCountShift &&
+              jumpMoves < 16 && jumpCountShift + 4 <= 8 * jumpBytes);
 
 // The table of jumps is generated as strings of this many bytes (distance_table.hpp).
 inline constexpr std::size_t jumpPartBytes = std::size_t{1} << 15;
 inline constexpr std::size_t jumpParts =
-    (std::size_t{count / 2} * 4 + jumpPartBytes - 1) / jumpPartBytes;
+    (std::size_t{count / 2} * jumpBytes + jumpPartBytes - 1) / jumpPartBytes;
 
 // The distance table holds, for every rank, the arrangement's distance to the goal
 // modulo 3 (fold_solution.hpp, claim 4), or `unreachable`, in two bits: four ranks a byte,

@@ -39,6 +39,10 @@ SearchOutcome answerBoard(const GameTree& node) {
 
 }  // namespace
 
+std::optional<std::size_t> answerPlain(const puzzle::PlainBoard& board, WalkMoves& moves) {
+    return walkTableInto(board.cells, moves);
+}
+
 // A queue of one item is answered by `answerBoard`, its item's steps in front of the path. Any
 // other queue goes to the plain search, which serves it item by item in queue order.
 SearchOutcome foldSolution(SearchQueue queue) {

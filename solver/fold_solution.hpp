@@ -20,12 +20,14 @@
 //
 // The walk takes one of two forms, chosen when the library is built. With SOLVE_JUMP_TABLE,
 // the native builds' default, it goes by each arrangement's place in the order of its hole
-// and its tiles (claim 5), five moves a look-up from a table of jumps generated beside the
+// and its tiles (claim 5), fifteen moves a look-up from a table of jumps generated beside the
 // distance table. Without, as in the page's build, it makes one slide at a time, the first
 // of L, U, R, D whose arrangement's distance modulo 3 is one less (claim 4), and tells the
 // arrangements that cannot reach the goal by the table alone: the table of jumps would weigh
-// more than three times the rest of the page, which carries the library in one file. Both give the
-// same paths, and the same tests check each against the plain search.
+// several times the rest of the page, which carries the library in one file. `solve`, which
+// answers one board, walks by slides in every build, so that its process maps no page of the
+// table of jumps. Both give the same paths, and the same tests check each against the plain
+// search.
 //
 // Each function that rests on a claim cites it as "(fold_solution.hpp, claim N)".
 //
@@ -101,9 +103,14 @@
 // checks both on every arrangement where it writes the table of jumps, the one walk that
 // rests on this claim.
 
+#include <cstddef>
+#include <optional>
+
 #include "puzzle/flat_board.hpp"
+#include "puzzle/plain_board.hpp"
 #include "solver/definition/search_queue.hpp"
 #include "solver/outcome.hpp"
+#include "solver/table_walk.hpp"
 
 namespace solver {
 
@@ -111,5 +118,12 @@ namespace solver {
 // from the queue, first move first (the steps of the node's item included), or the failure
 // that ends the search; "out of memory" also when an allocation fails.
 SearchOutcome foldSolution(SearchQueue queue);
+
+// The step by which `foldSolution` answers the queue of a plain board's root alone, for the
+// callers that hold the board as the reader gave it and want the moves in place: the board is
+// three rows of three alone (claim 1), walked over the table (claim 4). The moves are written
+// from the front of `moves` and their number given; nothing when the board has no solution
+// (claim 2). Allocates nothing.
+std::optional<std::size_t> answerPlain(const puzzle::PlainBoard& board, WalkMoves& moves);
 
 }  // namespace solver

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "solver/distance_table.hpp"
@@ -17,9 +18,6 @@ namespace {
 using arrangement::Cells;
 using arrangement::Ranked;
 using puzzle::Direction;
-
-// No arrangement is farther from the goal than this.
-constexpr std::size_t longestPath = 31;
 
 std::uint8_t residueOf(std::uint32_t rank) {
     return arrangement::tableEntry(arrangement::distanceTable.data(), rank);
@@ -35,9 +33,9 @@ std::uint8_t residueOf(std::uint32_t rank) {
 #if SOLVE_JUMP_TABLE
 
 // The walk from an arrangement to the goal, each move the first in the order L, U, R, D that
-// comes one step closer (fold_solution.hpp, claim 4), as the table of jumps gives them five
+// comes one step closer (fold_solution.hpp, claim 4), as the table of jumps gives them fifteen
 // at a time with the arrangement they lead to, by the arrangement's order rank (claim 5). So
-// the moves of an answer cost a look-up for every five of them.
+// the moves of an answer cost a look-up for every fifteen of them, three at most.
 class Walk {
   public:
     explicit Walk(const Cells& start) {
@@ -65,25 +63,30 @@ class Walk {
     bool reachable() const { return inversions_ % 2 == 0; }
 
     // Writes the moves to the goal into `moves` and gives their number; the walk must be
-    // able to reach the goal.
-    std::size_t movesToGoal(std::array<Direction, longestPath>& moves) const {
+    // able to reach the goal. A jump's moves are written as three words of eight directions
+    // five apart, of which those past the jump's count are overwritten by the next jump or left
+    // as slack.
+    std::size_t movesToGoal(WalkMoves& moves) const {
         assert(reachable());
         std::size_t made = 0;
         for (std::uint32_t at = reachable_;;) {
-            const std::uint32_t jump = arrangement::jumpOf(at);
-            const std::uint32_t count = jump >> arrangement::jumpCountShift;
-            if (count > arrangement::jumpMoves || made + count > moves.size()) {
+            const std::uint64_t jump = arrangement::jumpOf(at);
+            const auto count = static_cast<std::size_t>(jump >> arrangement::jumpCountShift);
+            if (count > arrangement::jumpMoves || made + count > longestPath) {
                 stopAtABadTable();
             }
-            const std::uint32_t taken = jump >> arrangement::jumpMovesShift;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                moves[made + i] = static_cast<Direction>((taken >> (2 * i)) & 3U);
+            const std::uint64_t taken = jump >> arrangement::jumpMovesShift;
+            for (std::size_t word = 0; word < wordsAJump; ++word) {
+                const JumpWord& directions =
+                    jumpWords[(taken >> (2 * wordMoves * word)) & (jumpWords.size() - 1)];
+                std::memcpy(moves.data() + made + wordMoves * word, directions.data(),
+                            directions.size());
             }
             made += count;
             if (count < arrangement::jumpMoves) {
                 return made;
             }
-            at = jump & arrangement::jumpNextMask;
+            at = static_cast<std::uint32_t>(jump & arrangement::jumpNextMask);
         }
     }
 
@@ -98,6 +101,24 @@ class Walk {
         return counts;
     }();
 
+    // The directions of each five of a jump's moves, two bits each from the lowest, as a word
+    // of eight directions.
+    static constexpr std::size_t wordMoves = 5;
+    static constexpr std::size_t wordsAJump = arrangement::jumpMoves / wordMoves;
+    using JumpWord = std::array<Direction, 8>;
+    static_assert(wordsAJump * wordMoves == arrangement::jumpMoves &&
+                  longestPath + wordMoves * (wordsAJump - 1) + sizeof(JumpWord) <=
+                      std::tuple_size_v<WalkMoves>);
+    static constexpr std::array<JumpWord, std::size_t{1} << (2 * wordMoves)> jumpWords = [] {
+        std::array<JumpWord, std::size_t{1} << (2 * wordMoves)> words{};
+        for (std::size_t taken = 0; taken < words.size(); ++taken) {
+            for (std::size_t i = 0; i < wordMoves; ++i) {
+                words[taken][i] = static_cast<Direction>((taken >> (2 * i)) & 3U);
+            }
+        }
+        return words;
+    }();
+
     // The arrangement's number among those that can reach the goal, if it is one of them.
     std::uint32_t reachable_ = 0;
     std::uint32_t inversions_ = 0;
@@ -107,14 +128,14 @@ class Walk {
 std::size_t distanceToGoal(const Ranked& start) {
     const Walk walk(start.cells());
     assert(walk.reachable());
-    std::array<Direction, longestPath> moves{};
+    WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     return walk.movesToGoal(moves);
 }
 
 // Appends the first shortest path from a solvable arrangement to the goal.
 void appendPathToGoal(const Walk& walk, MovePath& path) {
     assert(walk.reachable());
-    std::array<Direction, longestPath> moves{};
+    WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const std::size_t made = walk.movesToGoal(moves);
     path.append(moves.data(), made);
 }
@@ -282,30 +303,40 @@ std::array<std::size_t, 3> distancesBeforeTheDrop(const RowChoices& choices) {
 
 #if SOLVE_JUMP_TABLE
 
-SearchOutcome walkTable(const Cells& start) {
+std::optional<std::size_t> walkTableInto(const Cells& start, WalkMoves& moves) {
     const Walk walk(start);
     if (!walk.reachable()) {
-        return SearchFailure::NoSolution;
+        return std::nullopt;
     }
-    MovePath path;
-    appendPathToGoal(walk, path);
-    return path;
+    return walk.movesToGoal(moves);
 }
 
 #else
 
-SearchOutcome walkTable(const Cells& start) {
+std::optional<std::size_t> walkTableInto(const Cells& start, WalkMoves& moves) {
     const Ranked ranked(start);
     if (residueOf(ranked.rank()) == arrangement::unreachable) {
-        return SearchFailure::NoSolution;
+        return std::nullopt;
     }
-    MovePath path;
-    path.reserve(longestPath);
-    appendPathToGoal(ranked, path);
-    return path;
+    std::size_t made = 0;
+    for (Walk walk(ranked); !walk.atGoal();) {
+        moves[made++] = walk.next();
+    }
+    return made;
 }
 
 #endif
+
+SearchOutcome walkTable(const Cells& start) {
+    WalkMoves moves;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    const std::optional<std::size_t> made = walkTableInto(start, moves);
+    if (!made) {
+        return SearchFailure::NoSolution;
+    }
+    MovePath path;
+    path.append(moves.data(), *made);
+    return path;
+}
 
 // At each step, the first move in the order L, U, R, D that keeps to a shortest path.
 SearchOutcome walkTableAmongEmptyRows(const Cells& start) {

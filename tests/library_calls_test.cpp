@@ -117,6 +117,28 @@ TEST(DistanceTableTest, GivesTheAnswersLengthAndFirstMoveForEveryArrangement) {
     EXPECT_EQ(farthest, solve::largestDistance);
 }
 
+// The text of a plain board is answered in place, the board itself through the search's
+// general route: on every arrangement, in the writer's notation and in one the writer does not
+// use, both calls and the batch's line agree with it.
+TEST(AnswerTextTest, EveryArrangementsTextGetsTheBoardsAnswerAndLine) {
+    for (const Cells& cells : everyArrangement()) {
+        const Board board = solve::boardOf(cells).value();
+        const solve::Result<Path> answer = solve::solveBoard(board);
+        const std::string written = solve::boardText(board).value();
+        std::string spaced = written;
+        spaced.insert(spaced.begin() + 1, ' ');
+        std::string expected;
+        ASSERT_TRUE(answer ? solve::appendPathLine(expected, *answer)
+                           : solve::appendFailureLine(expected, "error", answer.error()));
+        for (const std::string& text : {written, spaced}) {
+            ASSERT_EQ(solve::solveText(text), answer) << text;
+            std::string line = "before\n";
+            ASSERT_TRUE(solve::appendAnswerLine(line, text, "error"));
+            ASSERT_EQ(line, "before\n" + expected) << text;
+        }
+    }
+}
+
 TEST(DistanceTableTest, CountsEachDistanceAndRefusesWhatIsNotAnArrangement) {
     std::size_t total = 0;
     for (int distance = 0; distance <= solve::largestDistance; ++distance) {

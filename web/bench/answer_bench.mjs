@@ -9,7 +9,7 @@
 // Usage: node web/bench/answer_bench.mjs [TURNS]
 // Environment: SOLVE_NATIVE_BENCH (default build/bench/web/bench/answer_bench),
 // SOLVE_NATIVE_BENCH_WITHOUT_JUMPS (default build/bench-nojump/web/bench/answer_bench),
-// SOLVE_PAGE_DIR (default build/web/site).
+// SOLVE_PAGE_DIR (default build/web/site), SOLVE_WASM_BENCH (default build/web/answer_bench_wasm.js).
 
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -24,7 +24,7 @@ const native = process.env.SOLVE_NATIVE_BENCH ?? path.join(repo, "build/bench/we
 const likeForLike =
   process.env.SOLVE_NATIVE_BENCH_WITHOUT_JUMPS ?? path.join(repo, "build/bench-nojump/web/bench/answer_bench");
 const withoutJumps = fs.existsSync(likeForLike);
-const wasm = path.join(build, "answer_bench_wasm.js");
+const wasm = process.env.SOLVE_WASM_BENCH ?? path.join(build, "answer_bench_wasm.js");
 const turns = Number(process.argv[2] ?? 7);
 
 const median = (values) => {
@@ -74,7 +74,25 @@ for (let round = 0; round < 21; ++round) {
   rounds.push(((performance.now() - start) * 1000) / calls);
 }
 const call = median(rounds);
+// The module's export alone, the text written into memory once and the answer left unread: what
+// the call costs beyond it is the JavaScript's, writing the text and reading the answer.
+const text = solve._malloc(1024);
+const size = new TextEncoder().encodeInto(board, solve.HEAPU8.subarray(text, text + 1024)).written;
+const exportRounds = [];
+for (let round = 0; round < 21; ++round) {
+  const calls = 2000;
+  const start = performance.now();
+  for (let i = 0; i < calls; ++i) {
+    if (solve._solve_solve_text(text, size, text + size, 1024 - size) > 1024 - size) {
+      throw new Error("the answer does not fit");
+    }
+  }
+  exportRounds.push(((performance.now() - start) * 1000) / calls);
+}
+solve._free(text);
+const exported = median(exportRounds);
 console.log(`answer of a 31-move board, the page's solveText from JavaScript: ${call.toFixed(2)} us`);
+console.log(`answer of a 31-move board, the module's export alone: ${exported.toFixed(2)} us (the JavaScript's part of the call ${(call - exported).toFixed(2)} us)`);
 console.log(`the page's call / native = ${((call * 1000) / nativeMedian).toFixed(2)}`);
 if (withoutJumps) {
   console.log(`the page's call / native without the table of jumps = ${((call * 1000) / median(likeTimes)).toFixed(2)}`);

@@ -52,9 +52,26 @@
   };
 
   // Writes a text into the block (each UTF-16 unit takes at most three UTF-8 bytes), `after`
-  // bytes into it, and gives its length in bytes.
+  // bytes into it, and gives its length in bytes. A short text of ASCII is written unit by
+  // unit, which in Chromium takes less than half of what encodeInto takes for a board's text;
+  // any other by encodeInto, through the view kept.
   const put = (text, after = 0) => {
-    room(after + 3 * stringOnly(text).length + 1);
+    const units = stringOnly(text).length;
+    room(after + 3 * units + 1);
+    if (units <= 256) {
+      const at = input + after;
+      let i = 0;
+      for (; i < units; ++i) {
+        const unit = text.charCodeAt(i);
+        if (unit > 0x7f) {
+          break;
+        }
+        HEAPU8[at + i] = unit;
+      }
+      if (i === units) {
+        return units;
+      }
+    }
     return encoder.encodeInto(text, after === 0 ? inputView : inputView.subarray(after)).written;
   };
 

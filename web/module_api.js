@@ -19,18 +19,27 @@
   const decoder = new TextDecoder();
 
   // The block of memory that texts are written into for a call, kept from call to call and
-  // made larger when a text needs more.
+  // made larger when a text needs more, and a view of it, kept too and made again only when
+  // the block moves or the memory grows (emscripten then makes HEAPU8 anew), so that a call
+  // makes no view to write its text.
   let input = 0;
   let inputSize = 0;
+  let inputView = new Uint8Array(0);
+  let viewedHeap = null;
   const room = (bytes) => {
     if (bytes > inputSize) {
       _free(input);
+      viewedHeap = null;
       inputSize = Math.max(bytes, 2 * inputSize, 1024);
       input = _malloc(inputSize);
       if (!input) {
         inputSize = 0;
         throw new RangeError("the solver's memory ran out");
       }
+    }
+    if (viewedHeap !== HEAPU8) {
+      viewedHeap = HEAPU8;
+      inputView = HEAPU8.subarray(input, input + inputSize);
     }
     return input;
   };
@@ -43,10 +52,27 @@
   };
 
   // Writes a text into the block (each UTF-16 unit takes at most three UTF-8 bytes), `after`
-  // bytes into it, and gives its length in bytes.
+  // bytes into it, and gives its length in bytes. A short text of ASCII is written unit by
+  // unit, which in Chromium takes less than half of what encodeInto takes for a board's text;
+  // any other by encodeInto, through the view kept.
   const put = (text, after = 0) => {
-    const block = room(after + 3 * stringOnly(text).length + 1);
-    return encoder.encodeInto(text, HEAPU8.subarray(block + after, block + inputSize)).written;
+    const units = stringOnly(text).length;
+    room(after + 3 * units + 1);
+    if (units <= 256) {
+      const at = input + after;
+      let i = 0;
+      for (; i < units; ++i) {
+        const unit = text.charCodeAt(i);
+        if (unit > 0x7f) {
+          break;
+        }
+        HEAPU8[at + i] = unit;
+      }
+      if (i === units) {
+        return units;
+      }
+    }
+    return encoder.encodeInto(text, after === 0 ? inputView : inputView.subarray(after)).written;
   };
 
   // The text of the answer in a block, which is freed.

@@ -9,7 +9,7 @@
 // Usage: node web/bench/answer_bench.mjs [TURNS]
 // Environment: SOLVE_NATIVE_BENCH (default build/bench/web/bench/answer_bench),
 // SOLVE_NATIVE_BENCH_WITHOUT_JUMPS (default build/bench-nojump/web/bench/answer_bench),
-// SOLVE_PAGE_DIR (default build/web/site).
+// SOLVE_PAGE_DIR (default build/web/site), SOLVE_WASM_BENCH (default build/web/answer_bench_wasm.js).
 
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -24,7 +24,7 @@ const native = process.env.SOLVE_NATIVE_BENCH ?? path.join(repo, "build/bench/we
 const likeForLike =
   process.env.SOLVE_NATIVE_BENCH_WITHOUT_JUMPS ?? path.join(repo, "build/bench-nojump/web/bench/answer_bench");
 const withoutJumps = fs.existsSync(likeForLike);
-const wasm = path.join(build, "answer_bench_wasm.js");
+const wasm = process.env.SOLVE_WASM_BENCH ?? path.join(build, "answer_bench_wasm.js");
 const turns = Number(process.argv[2] ?? 7);
 
 const median = (values) => {
@@ -62,19 +62,66 @@ const started = performance.now();
 const solve = await createSolveModule();
 const startMs = performance.now() - started;
 const board = "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]";
-const rounds = [];
-for (let round = 0; round < 21; ++round) {
-  const calls = 2000;
-  const start = performance.now();
-  for (let i = 0; i < calls; ++i) {
-    if (solve.solveText(board).moves.length !== 31) {
-      throw new Error("the answer is not 31 moves long");
+// The median time in microseconds of one `act` over rounds of many, `act` giving a number so
+// that the work is not optimised away.
+const microseconds = (act, calls = 2000) => {
+  const rounds = [];
+  let sum = 0;
+  for (let round = 0; round < 21; ++round) {
+    const start = performance.now();
+    for (let i = 0; i < calls; ++i) {
+      sum += act();
     }
+    rounds.push(((performance.now() - start) * 1000) / calls);
   }
-  rounds.push(((performance.now() - start) * 1000) / calls);
+  if (Number.isNaN(sum)) {
+    throw new Error("a piece gave no number");
+  }
+  return median(rounds);
+};
+const call = microseconds(() => {
+  if (solve.solveText(board).moves.length !== 31) {
+    throw new Error("the answer is not 31 moves long");
+  }
+  return 1;
+});
+// The module's export alone, the text written into memory once and the answer left unread: what
+// the call costs beyond it is the JavaScript's, writing the text and reading the answer.
+const text = solve._malloc(1024);
+const size = new TextEncoder().encodeInto(board, solve.HEAPU8.subarray(text, text + 1024)).written;
+const room = 1024 - size;
+const answerLength = solve._solve_solve_text(text, size, text + size, room);
+if (answerLength > room) {
+  throw new Error("the answer does not fit");
 }
-const call = median(rounds);
+const exported = microseconds(() => solve._solve_solve_text(text, size, text + size, room));
+// The pieces of the JavaScript's part, each alone and against what it could be done with: the
+// text written by TextEncoder.encodeInto into a view kept or made for the call, or by a loop of
+// charCodeAt; the answer read by TextDecoder or by String.fromCharCode.
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const kept = solve.HEAPU8.subarray(text, text + 1024);
+const out = text + size;
+const pieces = {
+  "encodeInto, a view kept": () => encoder.encodeInto(board, kept).written,
+  "encodeInto, a view made": () => encoder.encodeInto(board, solve.HEAPU8.subarray(text, text + 1024)).written,
+  "a loop of charCodeAt": () => {
+    const heap = solve.HEAPU8;
+    for (let i = 0; i < board.length; ++i) {
+      heap[text + i] = board.charCodeAt(i);
+    }
+    return board.length;
+  },
+  "a view made": () => solve.HEAPU8.subarray(out, out + answerLength).length,
+  "TextDecoder, a view made": () => decoder.decode(solve.HEAPU8.subarray(out, out + answerLength)).length,
+  "String.fromCharCode.apply, a view made": () =>
+    String.fromCharCode.apply(null, solve.HEAPU8.subarray(out, out + answerLength)).length,
+};
+const pieceTimes = Object.entries(pieces).map(([name, act]) => `${name} ${(microseconds(act) * 1000).toFixed(0)} ns`);
+solve._free(text);
 console.log(`answer of a 31-move board, the page's solveText from JavaScript: ${call.toFixed(2)} us`);
+console.log(`answer of a 31-move board, the module's export alone: ${exported.toFixed(2)} us (the JavaScript's part of the call ${(call - exported).toFixed(2)} us)`);
+console.log(`the JavaScript's pieces (a ${size}-byte text, a ${answerLength}-byte answer): ${pieceTimes.join(", ")}`);
 console.log(`the page's call / native = ${((call * 1000) / nativeMedian).toFixed(2)}`);
 if (withoutJumps) {
   console.log(`the page's call / native without the table of jumps = ${((call * 1000) / median(likeTimes)).toFixed(2)}`);

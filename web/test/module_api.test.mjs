@@ -173,3 +173,28 @@ if (process.env.SOLVE_RECORD_ANSWERS) {
     }
   });
 }
+
+// The view the texts are written through is kept from call to call: when the module's memory
+// grows between two calls (its buffer then is another), the next call still reads its text.
+it("answers as before after the module's memory grows between calls", async () => {
+  const createSolveModule = createRequire(import.meta.url)(path.join(site, "solve_wasm.js"));
+  const module = await createSolveModule();
+  // Short texts of ASCII, written unit by unit, and those written through the view: one not
+  // ASCII, and a long one.
+  const texts = [
+    "[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]",
+    "[[I 1,I 2],[Loch,I 3]]",
+    "[",
+    "[[I 1,I 2,I 3],[I 4,I 5,I 6],[I 7,L\u00f4ch,I 8]]",
+    `${" ".repeat(300)}[[I 8,I 6,I 7],[I 2,I 5,I 4],[I 3,Loch,I 1]]`,
+  ];
+  const before = texts.map((text) => [module.solveText(text), module.readBoard(text)]);
+  const buffer = module.HEAPU8.buffer;
+  const taken = module._malloc(64 * 1024 * 1024);
+  assert.ok(taken && module.HEAPU8.buffer !== buffer, "the memory grew");
+  const after = texts.map((text) => [module.solveText(text), module.readBoard(text)]);
+  module._free(taken);
+  assert.deepEqual(after, before);
+  assert.equal(after[0][0].moves.length, 31);
+  assert.equal(after[4][0].moves.length, 31);
+});

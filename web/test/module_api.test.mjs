@@ -168,8 +168,13 @@ if (process.env.SOLVE_RECORD_ANSWERS) {
     const expected = JSON.parse(fs.readFileSync(recorded, "utf8"));
     const answers = await answersOf(path.join(site, "solve_wasm.js"));
     assert.equal(answers.length, expected.length);
+    // The version is the one call whose answer moves with every release: it is the one the
+    // library's header names.
+    const header = fs.readFileSync(path.join(here, "../../include/solve/version.hpp"), "utf8");
+    const version = /#define SOLVE_VERSION_STRING "([^"]+)"/.exec(header)[1];
     for (let i = 0; i < answers.length; ++i) {
-      assert.deepEqual(answers[i], expected[i], answers[i][0]);
+      const wanted = expected[i][0] === "version" ? ["version", { value: version }] : expected[i];
+      assert.deepEqual(answers[i], wanted, answers[i][0]);
     }
   });
 }

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "frontend/board_reader.hpp"
@@ -111,9 +112,11 @@ Result<Path> plainAnswer(const puzzle::PlainBoard& plain) {
         return frontend::publicOf(solver::SearchFailure::NoSolution);
     }
     // The public directions share the internal ones' values and size, so the moves are copied
-    // over as they are.
-    const auto publicMoves =
-        std::bit_cast<std::array<Direction, std::tuple_size_v<solver::WalkMoves>>>(moves);
+    // over as they are (by memcpy: the page's standard library has no std::bit_cast).
+    std::array<Direction, std::tuple_size_v<solver::WalkMoves>> publicMoves;  // NOLINT
+    static_assert(sizeof publicMoves == sizeof moves &&
+                  std::is_trivially_copyable_v<decltype(publicMoves)>);
+    std::memcpy(publicMoves.data(), moves.data(), sizeof moves);
     return Path(publicMoves.begin(), publicMoves.begin() + static_cast<std::ptrdiff_t>(*made));
 }
 

@@ -487,9 +487,9 @@ std::uint64_t word(const unsigned char* bytes) {
 // compared with the form of that cell eight bytes at a time, and the digits are read from
 // their places. Nothing for any other text, which the readers below then read to the same
 // board.
-std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
+bool readWrittenPlainBoard(std::string_view text, puzzle::PlainBoard& plain) {
     if (text.size() != plainLength) {
-        return std::nullopt;
+        return false;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t hole = 0;
@@ -497,7 +497,7 @@ std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
         ++hole;
     }
     if (hole == 9) {
-        return std::nullopt;
+        return false;
     }
     const PlainForm& form = plainForms[hole];
     // Five words from the first byte, and the last eight bytes.
@@ -508,16 +508,21 @@ std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
     constexpr std::size_t last = plainLength - 8;
     differ |= (word(bytes + last) & word(form.mask.data() + last)) ^ word(form.text.data() + last);
     if (differ != 0) {
-        return std::nullopt;
+        return false;
     }
-    puzzle::PlainBoard plain{};
+    plain.cells[hole] = 0;
     unsigned seen = 1;  // bit v: the value v is placed, 0 for the hole
     for (std::size_t tile = 0; tile < 8; ++tile) {
         const unsigned char digit = bytes[form.digits[tile]];
         seen |= tileDigitBits[digit];
         plain.cells[form.cells[tile]] = static_cast<std::uint8_t>(digit - '0');
     }
-    if (seen != 0x1FFU) {
+    return seen == 0x1FFU;
+}
+
+std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text) {
+    puzzle::PlainBoard plain{};
+    if (!readWrittenPlainBoard(text, plain)) {
         return std::nullopt;
     }
     return plain;

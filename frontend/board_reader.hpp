@@ -25,6 +25,10 @@ std::optional<puzzle::ReadBoard> readBoard(std::string_view text);
 // reads in its other ways. For the callers that answer a plain board in place.
 std::optional<puzzle::PlainBoard> readWrittenPlainBoard(std::string_view text);
 
+// The same, written into `plain`, whose cells the caller then reads where they were stored:
+// true when the text is such a board; otherwise false, with `plain` holding any cells.
+bool readWrittenPlainBoard(std::string_view text, puzzle::PlainBoard& plain);
+
 // The board of `readBoard`, laid out flat whichever form it came in.
 std::optional<puzzle::FlatBoard> readFlatBoard(std::string_view text);
 

@@ -180,8 +180,9 @@ Result<Path> solveText(std::string_view text) noexcept {
     return guarded([&]() -> Result<Path> {
         // A plain board in the writer's form, nearly every text, is answered in place by the
         // step `foldSolution` takes for it, and the path made once at its size.
-        if (const std::optional<puzzle::PlainBoard> plain = frontend::readWrittenPlainBoard(text)) {
-            return plainAnswer(*plain);
+        puzzle::PlainBoard written;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        if (frontend::readWrittenPlainBoard(text, written)) {
+            return plainAnswer(written);
         }
         std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);
         if (!board) {
@@ -314,8 +315,9 @@ bool appendAnswerLine(std::string& line, std::string_view text, std::string_view
                                  frontend::publicOf(solver::SearchFailure::NoSolution));
     };
     // Nearly every text is a plain board in the writer's form.
-    if (const std::optional<puzzle::PlainBoard> plain = frontend::readWrittenPlainBoard(text)) {
-        return appendPlain(*plain);
+    puzzle::PlainBoard written;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    if (frontend::readWrittenPlainBoard(text, written)) {
+        return appendPlain(written);
     }
     try {
         std::optional<puzzle::ReadBoard> board = frontend::readBoard(text);

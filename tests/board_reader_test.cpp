@@ -223,9 +223,11 @@ TEST(BoardReaderTest, GivesPlainExactlyTheHoleAndTheTilesOneToEightOnThreeRowsOf
 }
 
 // Every arrangement of the hole and the tiles 1 to 8, written as the writer writes it, comes
-// plain with its own cells; swapping its hole for a tile numbered 0 makes it flat.
+// plain with its own cells, also when read in place over the cells of the one before and over
+// cells that hold no value; swapping its hole for a tile numbered 0 makes it flat.
 TEST(BoardReaderTest, EveryArrangementComesPlainWithItsCells) {
     std::array<std::uint8_t, 9> cells{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    puzzle::PlainBoard inPlace{};
     do {
         Board board(3);
         Board numberedZero(3);
@@ -239,6 +241,12 @@ TEST(BoardReaderTest, EveryArrangementComesPlainWithItsCells) {
         const auto* plainBoard = std::get_if<puzzle::PlainBoard>(&*read);
         ASSERT_NE(plainBoard, nullptr) << text;
         ASSERT_EQ(plainBoard->cells, cells) << text;
+        ASSERT_TRUE(frontend::readWrittenPlainBoard(text, inPlace)) << text;
+        ASSERT_EQ(inPlace.cells, cells) << text;
+        puzzle::PlainBoard stale{};
+        stale.cells.fill(0xEE);
+        ASSERT_TRUE(frontend::readWrittenPlainBoard(text, stale)) << text;
+        ASSERT_EQ(stale.cells, cells) << text;
         const std::optional<puzzle::ReadBoard> zero = frontend::readBoard(writeBoard(numberedZero));
         ASSERT_TRUE(zero.has_value()) << text;
         ASSERT_EQ(*zero, puzzle::ReadBoard{puzzle::flatOf(numberedZero)}) << text;
@@ -684,6 +692,15 @@ TEST(BoardReaderTest, AgreesWithThePlainReaderOnWrittenThreeByThreeTexts) {
         for (int n = 0; n < 3; ++n) {
             changed = mutated(changed, random);
             ASSERT_TRUE(readersAgree(changed));
+            // The in-place form takes exactly the texts of the other, to the same cells.
+            const std::optional<puzzle::PlainBoard> written = readWrittenPlainBoard(changed);
+            puzzle::PlainBoard inPlace{};
+            inPlace.cells.fill(0xEE);
+            ASSERT_EQ(readWrittenPlainBoard(changed, inPlace), written.has_value())
+                << shown(changed);
+            if (written) {
+                ASSERT_EQ(inPlace, *written) << shown(changed);
+            }
         }
     }
     // Digits past what 32 bits hold wrap as the parser's literals do.

@@ -8,12 +8,14 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "puzzle/direction.hpp"
 #include "puzzle/moves.hpp"
 #include "solve/solve.hpp"
 #include "solver/arrangement.hpp"
+#include "solver/distance_walk.hpp"
 #include "solver/ranked_arrangement.hpp"
 
 namespace solve {
@@ -85,31 +87,18 @@ Cells cellsOfRank(std::uint32_t rank) {
 
 Result<DistanceTable> DistanceTable::make() noexcept {
     try {
+        // The solver's pass from the goal: its order of the ranks is the list of ranks by
+        // distance itself, each distance's arrangements after those of the distance before.
+        std::optional<arrangement::GoalDistances> walked = arrangement::walkFromGoal();
+        assert(walked && walked->order.size() == reachableCount);
         DistanceTable table;
-        table.distanceByRank_.assign(arrangement::count, outOfReach);
-        table.ranksByDistance_.reserve(reachableCount);
-        // The walk's queue is the list of ranks by distance itself: each distance's
-        // arrangements follow those of the distance before, in the order they are met.
-        std::vector<arrangement::Ranked> queue;
-        queue.reserve(reachableCount);
-        queue.emplace_back(arrangement::goal);
-        table.distanceByRank_[queue.front().rank()] = 0;
-        for (std::size_t next = 0; next < queue.size(); ++next) {
-            const arrangement::Ranked at = queue[next];
-            const std::int8_t distance = table.distanceByRank_[at.rank()];
-            table.ranksByDistance_.push_back(at.rank());
-            for (const puzzle::Direction direction : puzzle::moveOrder) {
-                if (!at.canSlide(direction)) {
-                    continue;
-                }
-                const std::uint32_t rank = at.rankAfter(direction);
-                if (table.distanceByRank_[rank] == outOfReach) {
-                    table.distanceByRank_[rank] = static_cast<std::int8_t>(distance + 1);
-                    queue.push_back(at.slid(direction));
-                }
-            }
-        }
-        assert(table.ranksByDistance_.size() == reachableCount);
+        table.distanceByRank_.resize(arrangement::count);
+        std::transform(walked->distances.begin(), walked->distances.end(),
+                       table.distanceByRank_.begin(), [](std::uint8_t distance) {
+                           return distance == 0xFF ? outOfReach
+                                                   : static_cast<std::int8_t>(distance);
+                       });
+        table.ranksByDistance_ = std::move(walked->order);
         // Where each distance's ranks begin, and one past the last.
         std::size_t first = 0;
         for (int distance = 0; distance <= largestDistance + 1; ++distance) {

@@ -19,7 +19,7 @@ std::array<std::uint8_t, tableBytes> madeTable() {
     const std::optional<GoalDistances> walked = walkFromGoal();
     // Every arrangement of an even order, and no move out of them (fold_solution.hpp,
     // claims 1 and 5); a table that is not so would give wrong paths, so nothing goes on.
-    if (!walked || walked->reached != count / 2 || walked->table.size() != tableBytes) {
+    if (!walked || walked->order.size() != count / 2 || walked->table.size() != tableBytes) {
         assert(!"the pass from the goal did not reach the arrangements it must");
         std::abort();
     }

@@ -36,11 +36,14 @@ std::optional<GoalDistances> walkFromGoal() {
     // those of the distance before; each arrangement moves by its slides (claim 1).
     std::vector<Ranked> queue;
     queue.reserve(arr::count / 2);
+    std::vector<std::uint32_t> order;
+    order.reserve(arr::count / 2);
     queue.emplace_back(*goal);
     distances[queue.front().rank()] = 0;
     arr::setTableEntry(table.data(), queue.front().rank(), 0);
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const Ranked at = queue[next];
+        order.push_back(at.rank());
         const auto distance = static_cast<std::uint8_t>(distances[at.rank()] + 1);
         for (const puzzle::Direction direction : puzzle::moveOrder) {
             if (!at.canSlide(direction)) {
@@ -54,7 +57,7 @@ std::optional<GoalDistances> walkFromGoal() {
             }
         }
     }
-    return GoalDistances{std::move(table), std::move(distances), queue.size()};
+    return GoalDistances{std::move(table), std::move(distances), std::move(order)};
 }
 
 }  // namespace solver::arrangement

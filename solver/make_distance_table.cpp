@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t>& table = walked->table;
     // The exact distances, for the first moves of the table of jumps.
     [[maybe_unused]] const std::vector<std::uint8_t>& distances = walked->distances;
-    const std::size_t reached = walked->reached;
+    const std::size_t reached = walked->order.size();
     if (reached != arr::count / 2) {
         std::fprintf(stderr, "make_distance_table: reached %zu arrangements\n", reached);
         return 1;
